@@ -1,0 +1,54 @@
+#pragma once
+// A RunWindow without a window system: the calling thread plays the
+// user-interface thread and runs the posted tasks when asked to. The bench
+// tool and the tests build on it.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "search/runwindow.h"
+
+namespace trawl {
+
+class HeadlessWindow : public RunWindow {
+ public:
+  std::string search;
+  std::string folder;
+  std::vector<std::string> files;
+  bool logKept = false;
+
+  std::string searchText() const override { return search; }
+  void setSearchText(const std::string& text) override { search = text; }
+  std::string folderPath() const override { return folder; }
+  std::vector<std::string> fileNames() const override { return files; }
+  bool keepLog() const override { return logKept; }
+
+  void setCurrentFile(const std::string&) override {}
+  void setPosition(std::int64_t) override {}
+  void setLength(std::int64_t) override {}
+  void reportEmptySearchString() override {}
+  void reportMissingFile(const std::string&) override {}
+  void reportUnreadableFile(const std::string&, std::error_code) override {}
+  void reportPaused() override {}
+  void reportLogFailed(const std::string&, std::error_code) override {}
+  void showReport(const std::string&) override {}
+
+  void post(std::function<void()> task) override;
+
+  // Runs posted tasks on this thread until `done` holds; false when
+  // `timeout` passed first.
+  bool runUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::minutes(5));
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+}  // namespace trawl

@@ -1,0 +1,374 @@
+#include "search/matcher.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "util/codepage.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// A pattern is a sequence of small sets of accepted bytes. The search tests
+// two rare positions of it against their sets, 16 or 32 file positions at a
+// time, and checks the few candidates that pass in full.
+
+namespace trawl {
+namespace {
+
+class ByteSet {
+ public:
+  void add(unsigned char b) { bits_[b >> 6] |= std::uint64_t{1} << (b & 63); }
+  bool has(unsigned char b) const { return (bits_[b >> 6] >> (b & 63)) & 1; }
+  int size() const {
+    int n = 0;
+    for (auto word : bits_) n += std::popcount(word);
+    return n;
+  }
+  std::vector<unsigned char> members() const {
+    std::vector<unsigned char> out;
+    for (int b = 0; b < 256; ++b)
+      if (has(static_cast<unsigned char>(b))) out.push_back(static_cast<unsigned char>(b));
+    return out;
+  }
+
+ private:
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+// How common each byte is in English prose with CRLF line breaks, roughly,
+// in parts per ten thousand. Only the order matters: it picks the positions
+// least likely to pass the prefilter.
+constexpr std::array<std::uint16_t, 256> kByteFrequency = [] {
+  std::array<std::uint16_t, 256> f{};
+  for (auto& x : f) x = 1;
+  for (int b = 0x21; b < 0x7F; ++b) f[b] = 3;
+  constexpr std::uint16_t kLetters[26] = {650, 120, 220, 340, 1020, 180, 160, 490, 560, 10, 60, 330, 200,
+                                          560, 600, 150, 8,   490, 520, 740,  230, 80,  190, 15,  160, 6};
+  for (int i = 0; i < 26; ++i) {
+    f['a' + i] = kLetters[i];
+    f['A' + i] = static_cast<std::uint16_t>(kLetters[i] / 16 + 1);
+  }
+  for (int b = '0'; b <= '9'; ++b) f[b] = 25;
+  f[' '] = 1700;
+  f['\r'] = f['\n'] = 160;
+  f['.'] = f[','] = 90;
+  f['\''] = f['"'] = f['-'] = 20;
+  f['\t'] = 5;
+  f[0xE9] = 8;  // é, the commonest accented letter
+  for (int b : {0xE0, 0xE2, 0xE7, 0xE8, 0xEA, 0xF4, 0xF6, 0xFC}) f[b] = 3;
+  f[0xC9] = 2;
+  return f;
+}();
+
+struct BytePattern {
+  std::vector<ByteSet> sets;  // one per byte
+
+  // The prefilter positions (the same one twice when there is no second) and
+  // their accepted bytes (a lone byte twice). The vector kernels need both
+  // sets to hold at most two bytes.
+  std::size_t first = 0;
+  std::size_t second = 0;
+  std::array<unsigned char, 2> firstBytes{};
+  std::array<unsigned char, 2> secondBytes{};
+  bool vectorFilter = false;
+  bool filterIsExact = false;  // the filter positions cover the whole pattern
+
+  // When every set holds at most two bytes: each position's bytes as two
+  // rows, padded to whole 16-byte blocks, for the vector check.
+  std::vector<unsigned char> row0;
+  std::vector<unsigned char> row1;
+
+  std::size_t length() const { return sets.size(); }
+};
+
+std::array<unsigned char, 2> asPair(const std::vector<unsigned char>& members) {
+  return {members.front(), members.back()};
+}
+
+// Nothing when some position accepts no byte: the pattern cannot occur.
+std::optional<BytePattern> makePattern(std::vector<ByteSet> sets) {
+  if (std::any_of(sets.begin(), sets.end(), [](const ByteSet& s) { return s.size() == 0; }))
+    return std::nullopt;
+  BytePattern p;
+  p.sets = std::move(sets);
+  const std::size_t m = p.length();
+  if (m == 0) return p;
+
+  std::vector<std::vector<unsigned char>> members(m);
+  std::vector<unsigned> score(m, 0);
+  bool allSmall = true;
+  for (std::size_t i = 0; i < m; ++i) {
+    members[i] = p.sets[i].members();
+    for (auto b : members[i]) score[i] += kByteFrequency[b];
+    allSmall = allSmall && members[i].size() <= 2;
+  }
+  const auto small = [&](std::size_t i) { return members[i].size() <= 2; };
+
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < m; ++i)
+    if (small(i) && (!first || score[i] < score[*first])) first = i;
+  if (!first) {
+    // No position fits the vector kernels: the scalar scan tests the rarest.
+    p.first = p.second = static_cast<std::size_t>(std::min_element(score.begin(), score.end()) - score.begin());
+    return p;
+  }
+  // The second position: rarest again; on a tie a different byte, then the
+  // farthest, as the least correlated with the first.
+  const auto distance = [&](std::size_t i) { return i > *first ? i - *first : *first - i; };
+  const auto key = [&](std::size_t i) {
+    return std::make_tuple(score[i], members[i] == members[*first], m - distance(i));
+  };
+  std::optional<std::size_t> second;
+  for (std::size_t i = 0; i < m; ++i)
+    if (i != *first && small(i) && (!second || key(i) < key(*second))) second = i;
+
+  p.first = *first;
+  p.second = second.value_or(*first);
+  p.firstBytes = asPair(members[p.first]);
+  p.secondBytes = asPair(members[p.second]);
+  p.vectorFilter = true;
+  p.filterIsExact = m == 1 || (m == 2 && p.first != p.second);
+  if (allSmall) {
+    const std::size_t padded = (m + 15) / 16 * 16;
+    p.row0.assign(padded, 0);
+    p.row1.assign(padded, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+      p.row0[i] = members[i].front();
+      p.row1[i] = members[i].back();
+    }
+  }
+  return p;
+}
+
+bool verifyScalar(const BytePattern& p, const unsigned char* s) {
+  for (std::size_t i = 0; i < p.length(); ++i)
+    if (!p.sets[i].has(s[i])) return false;
+  return true;
+}
+
+// The first candidate in [pos, last] whose first filter byte is accepted
+// and that `verify` confirms.
+template <class Verify>
+std::int64_t scanScalar(const BytePattern& p, const unsigned char* data, std::size_t pos, std::size_t last,
+                        Verify verify) {
+  const ByteSet& filter = p.sets[p.first];
+  for (std::size_t c = pos; c <= last; ++c)
+    if (filter.has(data[c + p.first]) && verify(data + c)) return static_cast<std::int64_t>(c);
+  return -1;
+}
+
+#if defined(__x86_64__)
+
+// Equal bytes of s[k, k+16) and the rows at k, as a 16-bit mask.
+inline unsigned rowMatch(const BytePattern& p, const unsigned char* s, std::size_t k) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+  const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.row0.data() + k));
+  const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.row1.data() + k));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, r0), _mm_cmpeq_epi8(x, r1))));
+}
+
+// Whether the pattern occurs at s; `end` bounds the readable bytes.
+bool verifySse2(const BytePattern& p, const unsigned char* s, const unsigned char* end) {
+  if (p.row0.empty()) return verifyScalar(p, s);
+  const std::size_t m = p.length();
+  if (m < 16) {
+    if (end - s < 16) return verifyScalar(p, s);
+    const unsigned want = (1u << m) - 1;
+    return (rowMatch(p, s, 0) & want) == want;
+  }
+  std::size_t k = 0;
+  for (; k + 16 <= m; k += 16)
+    if (rowMatch(p, s, k) != 0xFFFF) return false;
+  return k == m || rowMatch(p, s, m - 16) == 0xFFFF;
+}
+
+// The vector scans: from block `pos` on, each 64 positions at a time as long
+// as every load stays inside [data, data + n). They return the first block
+// with a candidate and set `found` to its candidates (bit j: position pos+j),
+// or return where the blocks end with `found` zero.
+using ScanFn = std::size_t (*)(const BytePattern&, const unsigned char*, std::size_t, std::size_t,
+                               std::uint64_t&);
+
+template <bool kPair>
+std::size_t scanSse2(const BytePattern& p, const unsigned char* data, std::size_t pos, std::size_t n,
+                     std::uint64_t& found) {
+  found = 0;
+  const std::size_t reach = std::max(p.first, p.second) + 64;
+  if (n < reach) return pos;
+  const std::size_t stop = n - reach;
+  const __m128i a1 = _mm_set1_epi8(static_cast<char>(p.firstBytes[0]));
+  const __m128i b1 = _mm_set1_epi8(static_cast<char>(p.firstBytes[1]));
+  const __m128i a2 = _mm_set1_epi8(static_cast<char>(p.secondBytes[0]));
+  const __m128i b2 = _mm_set1_epi8(static_cast<char>(p.secondBytes[1]));
+  const unsigned char* s1 = data + p.first;
+  const unsigned char* s2 = data + p.second;
+  const auto hits = [&](std::size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + at));
+    __m128i h = _mm_or_si128(_mm_cmpeq_epi8(x, a1), _mm_cmpeq_epi8(x, b1));
+    if constexpr (kPair) {
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + at));
+      h = _mm_and_si128(h, _mm_or_si128(_mm_cmpeq_epi8(y, a2), _mm_cmpeq_epi8(y, b2)));
+    }
+    return h;
+  };
+  for (; pos <= stop; pos += 64) {
+    const __m128i h0 = hits(pos), h1 = hits(pos + 16), h2 = hits(pos + 32), h3 = hits(pos + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0) {
+      const auto mask = [](__m128i h) { return static_cast<std::uint64_t>(_mm_movemask_epi8(h)); };
+      found = mask(h0) | mask(h1) << 16 | mask(h2) << 32 | mask(h3) << 48;
+      return pos;
+    }
+  }
+  return pos;
+}
+
+template <bool kPair>
+__attribute__((target("avx2"))) std::size_t scanAvx2(const BytePattern& p, const unsigned char* data,
+                                                     std::size_t pos, std::size_t n, std::uint64_t& found) {
+  found = 0;
+  const std::size_t reach = std::max(p.first, p.second) + 64;
+  if (n < reach) return pos;
+  const std::size_t stop = n - reach;
+  const __m256i a1 = _mm256_set1_epi8(static_cast<char>(p.firstBytes[0]));
+  const __m256i b1 = _mm256_set1_epi8(static_cast<char>(p.firstBytes[1]));
+  const __m256i a2 = _mm256_set1_epi8(static_cast<char>(p.secondBytes[0]));
+  const __m256i b2 = _mm256_set1_epi8(static_cast<char>(p.secondBytes[1]));
+  const unsigned char* s1 = data + p.first;
+  const unsigned char* s2 = data + p.second;
+  for (; pos <= stop; pos += 64) {
+    const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + pos));
+    const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + pos + 32));
+    __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(x0, a1), _mm256_cmpeq_epi8(x0, b1));
+    __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(x1, a1), _mm256_cmpeq_epi8(x1, b1));
+    if constexpr (kPair) {
+      const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2 + pos));
+      const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2 + pos + 32));
+      h0 = _mm256_and_si256(h0, _mm256_or_si256(_mm256_cmpeq_epi8(y0, a2), _mm256_cmpeq_epi8(y0, b2)));
+      h1 = _mm256_and_si256(h1, _mm256_or_si256(_mm256_cmpeq_epi8(y1, a2), _mm256_cmpeq_epi8(y1, b2)));
+    }
+    const __m256i any = _mm256_or_si256(h0, h1);
+    if (!_mm256_testz_si256(any, any)) {
+      found = static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+      return pos;
+    }
+  }
+  return pos;
+}
+
+ScanFn scanFor(Matcher::Kernel kernel, bool pair) {
+  if (kernel == Matcher::Kernel::Avx2) return pair ? scanAvx2<true> : scanAvx2<false>;
+  return pair ? scanSse2<true> : scanSse2<false>;
+}
+
+#endif  // __x86_64__
+
+std::int64_t findPattern(const BytePattern& p, const unsigned char* data, std::size_t n, Matcher::Kernel kernel) {
+  const std::size_t m = p.length();
+  if (m == 0) return n > 0 ? 0 : -1;
+  if (n < m) return -1;
+  const std::size_t last = n - m;
+#if defined(__x86_64__)
+  if (kernel != Matcher::Kernel::Portable) {
+    const auto verify = [&](const unsigned char* s) { return verifySse2(p, s, data + n); };
+    std::size_t pos = 0;
+    if (p.vectorFilter) {
+      const ScanFn scan = scanFor(kernel, p.second != p.first);
+      for (;;) {
+        std::uint64_t found;
+        pos = scan(p, data, pos, n, found);
+        if (found == 0) break;
+        for (; found != 0; found &= found - 1) {
+          const std::size_t c = pos + static_cast<std::size_t>(std::countr_zero(found));
+          if (c > last) return -1;
+          if (p.filterIsExact || verify(data + c)) return static_cast<std::int64_t>(c);
+        }
+        pos += 64;
+      }
+    }
+    return scanScalar(p, data, pos, last, verify);
+  }
+#endif
+  return scanScalar(p, data, 0, last, [&](const unsigned char* s) { return verifyScalar(p, s); });
+}
+
+// For each byte b, the bytes the code page lowercases to b.
+const std::array<ByteSet, 256>& foldsTo() {
+  static const std::array<ByteSet, 256> table = [] {
+    std::array<ByteSet, 256> t{};
+    const auto& lower = cp1252::lowerTable();
+    for (int x = 0; x < 256; ++x) t[lower[x]].add(static_cast<unsigned char>(x));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+struct Matcher::Compiled {
+  std::vector<BytePattern> patterns;  // only those that can occur
+  Kernel kernel = Kernel::Portable;
+  std::size_t carry = 0;
+
+  // The lowest offset at which some pattern occurs wholly inside [data, data + n).
+  std::int64_t find(const unsigned char* data, std::size_t n) const {
+    std::int64_t best = -1;
+    for (const auto& p : patterns) {
+      // Once one pattern is found, the others need only be sought before it.
+      const std::size_t within =
+          best < 0 ? n : std::min(n, static_cast<std::size_t>(best) + std::max<std::size_t>(p.length(), 1) - 1);
+      const std::int64_t at = findPattern(p, data, within, kernel);
+      if (at >= 0 && (best < 0 || at < best)) best = at;
+    }
+    return best;
+  }
+};
+
+Matcher::Kernel Matcher::bestKernel() {
+#if defined(__x86_64__)
+  static const Kernel best = __builtin_cpu_supports("avx2") ? Kernel::Avx2 : Kernel::Sse2;
+  return best;
+#else
+  return Kernel::Portable;
+#endif
+}
+
+Matcher::Matcher(std::string_view needle) : Matcher(needle, bestKernel()) {}
+
+Matcher::Matcher(std::string_view needle, Kernel kernel) : compiled_(std::make_unique<Compiled>()) {
+  compiled_->kernel = std::min(kernel, bestKernel());
+  if (const auto bytes = cp1252::encode(needle)) {
+    std::vector<ByteSet> sets;
+    sets.reserve(bytes->size());
+    for (char c : *bytes) sets.push_back(foldsTo()[static_cast<unsigned char>(c)]);
+    if (auto p = makePattern(std::move(sets))) compiled_->patterns.push_back(std::move(*p));
+  }
+  for (const auto& p : compiled_->patterns)
+    compiled_->carry = std::max(compiled_->carry, std::max<std::size_t>(p.length(), 1) - 1);
+}
+
+Matcher::~Matcher() = default;
+Matcher::Matcher(Matcher&&) noexcept = default;
+Matcher& Matcher::operator=(Matcher&&) noexcept = default;
+
+Matcher::Kernel Matcher::kernel() const { return compiled_ ? compiled_->kernel : Kernel::Portable; }
+
+std::size_t Matcher::carry() const { return compiled_ ? compiled_->carry : 0; }
+
+std::int64_t Matcher::findIn(std::string_view haystack) const {
+  if (!compiled_) return -1;
+  return compiled_->find(reinterpret_cast<const unsigned char*>(haystack.data()), haystack.size());
+}
+
+std::int64_t Matcher::FileScan::feed(const unsigned char* data, std::size_t size, std::int64_t offset) {
+  if (!compiled_) return -1;
+  const std::int64_t at = compiled_->find(data, size);
+  return at < 0 ? -1 : offset + at;
+}
+
+}  // namespace trawl

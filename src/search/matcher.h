@@ -1,0 +1,63 @@
+#pragma once
+// Finds the search string in a file's bytes, whatever the letter case.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace trawl {
+
+// Immutable once made: one Matcher may serve any number of threads at once.
+class Matcher {
+ public:
+  // The code the search runs on. Each is exact; they differ only in speed.
+  enum class Kernel { Portable, Sse2, Avx2 };
+  // The fastest kernel this processor runs.
+  static Kernel bestKernel();
+
+  // `needle` is the search string as Start leaves it: UTF-8, lowercased.
+  // It is compiled once into byte patterns, case folded with the code
+  // page's table; a character the code page lacks cannot occur in a file
+  // read that way, so such a needle never matches. An empty needle matches
+  // at the first byte of any file that has one.
+  explicit Matcher(std::string_view needle);
+  // The same on a chosen kernel, for tests and benchmarks; one that this
+  // processor lacks gives way to bestKernel().
+  Matcher(std::string_view needle, Kernel kernel);
+  ~Matcher();
+  Matcher(Matcher&&) noexcept;
+  Matcher& operator=(Matcher&&) noexcept;
+
+  Kernel kernel() const;
+
+  // Bytes a chunk must repeat from the previous one so that no occurrence is
+  // split: the longest pattern's length minus one (0 when nothing can match).
+  std::size_t carry() const;
+
+  // One file's search, fed the chunks that FileReader delivers (consecutive
+  // chunks overlap by up to carry() bytes). Cheap to make; one per file. It
+  // refers to the Matcher's compiled patterns, which must outlive it.
+  class FileScan {
+   public:
+    // File offset of the first occurrence that begins in this chunk, or -1.
+    std::int64_t feed(const unsigned char* data, std::size_t size, std::int64_t offset);
+
+   private:
+    friend class Matcher;
+    explicit FileScan(const Matcher& m) : compiled_(m.compiled_.get()) {}
+    const Matcher::Compiled* compiled_;
+  };
+  FileScan begin() const { return FileScan(*this); }
+
+  // A whole file held in memory: offset of the first occurrence, or -1.
+  std::int64_t findIn(std::string_view haystack) const;
+
+  struct Compiled;
+
+ private:
+  std::unique_ptr<Compiled> compiled_;
+};
+
+}  // namespace trawl

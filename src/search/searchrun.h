@@ -1,0 +1,76 @@
+#pragma once
+// Start, Stop and Pause of the main window, and the report stage that ends a
+// completed run.
+//
+// Files are scanned off the user-interface thread by a small pool of workers
+// and taken in file-list order on that thread, so the match list, the labels'
+// final state and the report are those of a sequential scan. The window's
+// labels are refreshed at a bounded rate, about 30 times a second.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "search/runwindow.h"
+
+namespace trawl {
+
+struct RunCore;
+
+struct RunOptions {
+  unsigned workers = 0;                    // 0: one per core
+  std::string logPath;                     // empty: defaultLogPath()
+  std::function<std::string()> timeOfDay;  // empty: timeOfDayText()
+};
+
+class SearchRun {
+ public:
+  explicit SearchRun(RunWindow& window, RunOptions options = {});
+  // Abandons a run in progress and waits for its workers.
+  ~SearchRun();
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+
+  // Start. An empty search box is reported and nothing changes. Otherwise the
+  // box gets its lowercased text and a run begins over the folder path, file
+  // list and string as they are now; it returns at once. Start while a run
+  // goes on does nothing.
+  void Command1_Click();
+  // Stop: the run ends at once, with no report and no log entry; no further
+  // file is read.
+  void Command2_Click();
+  // Pause: reports the pause and holds the scan until the window returns.
+  void Command3_Click();
+
+  // The window is closing: end any run without report or log entry.
+  void abandon();
+
+  bool running() const;
+
+  // While a Hold lives, the scan stands still: the window takes one out
+  // around every box it shows itself (Help) during a run.
+  class Hold {
+   public:
+    explicit Hold(SearchRun& run);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    std::shared_ptr<RunCore> core_;
+  };
+
+  // Called on the user-interface thread when a run ends: completed (after
+  // the report), stopped or abandoned. For tests and the bench tool.
+  void setFinishedCallback(std::function<void(bool completed)> callback);
+
+  // The per-run state shared with the workers, and the engine's own pieces.
+  struct Impl;
+
+ private:
+  RunWindow& window_;
+  RunOptions options_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace trawl

@@ -1,0 +1,220 @@
+#include "util/filehelpers.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace trawl {
+namespace {
+
+class FileErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "trawl.file"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileError>(value)) {
+      case FileError::NotRegularFile:
+        return "not a regular file";
+    }
+    return "unknown file error";
+  }
+};
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::size_t pageSize() {
+  static const std::size_t size = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<std::size_t>(page) : std::size_t{4096};
+  }();
+  return size;
+}
+
+std::size_t roundUpToPages(std::size_t n) {
+  const std::size_t page = pageSize();
+  return (n + page - 1) / page * page;
+}
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A file-size limit must fail the write, not end the program.
+void ignoreFileSizeSignal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+std::error_code writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (n == 0) return std::make_error_code(std::errc::io_error);
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+bool hasHiddenName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return nameStart < path.size() && path[nameStart] == '.';
+}
+
+// For a path FileExists turned down: missing only when nothing is there. A
+// folder or FIFO in place of a listed file, or a folder on the way that may
+// not be entered, is named as such instead of passing for a missing file.
+ReadOutcome whyNotReadable(const std::string& path) {
+  ReadOutcome outcome;
+  outcome.status = ReadOutcome::Status::Missing;
+  if (hasHiddenName(path)) return outcome;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    outcome.status = ReadOutcome::Status::Unreadable;
+    outcome.error = make_error_code(FileError::NotRegularFile);
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    outcome.status = ReadOutcome::Status::Unreadable;
+    outcome.error = lastError();
+  }
+  return outcome;
+}
+
+}  // namespace
+
+const std::error_category& fileErrorCategory() {
+  static const FileErrorCategory category;
+  return category;
+}
+
+std::error_code make_error_code(FileError e) { return {static_cast<int>(e), fileErrorCategory()}; }
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileReader::FileReader(std::size_t carry, std::size_t chunkSize)
+    : carry_(carry), chunkSize_(roundUpToPages(std::max<std::size_t>(chunkSize, 1))), headroom_(roundUpToPages(carry)) {
+  void* memory = nullptr;
+  if (::posix_memalign(&memory, pageSize(), headroom_ + chunkSize_) != 0) throw std::bad_alloc();
+  memory_ = static_cast<unsigned char*>(memory);
+}
+
+FileReader::~FileReader() { std::free(memory_); }
+
+ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& sink) {
+  ReadOutcome outcome;
+  if (!FileExists(path)) return whyNotReadable(path);
+  // Non-blocking so that a FIFO or device swapped in after the check cannot
+  // hang the open; the fstat below then turns it away.
+  const int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    outcome.status = ReadOutcome::Status::Unreadable;
+    outcome.error = lastError();
+    return outcome;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    outcome.error = lastError();
+  } else if (!S_ISREG(st.st_mode)) {
+    outcome.error = make_error_code(FileError::NotRegularFile);
+  }
+  if (outcome.error) {
+    outcome.status = ReadOutcome::Status::Unreadable;
+    ::close(fd);
+    return outcome;
+  }
+
+  // Bytes appended while we read belong to a later run; a file cut short
+  // while we read ends where the data ends.
+  const std::int64_t size = st.st_size;
+  outcome.length = size;
+  unsigned char* const target = memory_ + headroom_;
+  std::int64_t offset = 0;   // file offset of the byte at `target`
+  std::size_t lastRead = 0;  // bytes the previous read put at `target`
+  while (offset < size) {
+    const std::size_t kept = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(carry_), offset));
+    if (kept > 0) std::memmove(target - kept, target + lastRead - kept, kept);
+
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize_), size - offset));
+    ssize_t n;
+    do {
+      n = ::read(fd, target, want);
+    } while (n < 0 && (errno == EINTR || errno == EAGAIN));
+    if (n < 0) {
+      outcome.status = ReadOutcome::Status::Unreadable;
+      outcome.error = lastError();
+      break;
+    }
+    if (n == 0) {
+      outcome.length = offset;
+      break;
+    }
+    lastRead = static_cast<std::size_t>(n);
+    const bool more = sink(target - kept, kept + lastRead, offset - static_cast<std::int64_t>(kept));
+    offset += n;
+    if (!more) break;
+  }
+  ::close(fd);
+  return outcome;
+}
+
+std::error_code AppendToFile(std::string_view text, const std::string& path) {
+  if (path.empty()) return {};
+  ignoreFileSizeSignal();
+
+  const int fd = openRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return lastError();
+
+  std::error_code error;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = lastError();
+  } else if (!S_ISREG(st.st_mode)) {
+    error = make_error_code(FileError::NotRegularFile);
+  } else {
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // The size only counts once no other writer can add to it.
+    if (locked != 0 || ::fstat(fd, &st) != 0) {
+      error = lastError();
+    } else {
+      std::string record;
+      record.reserve(text.size() + 1);
+      record.append(text);
+      record += '\n';
+      error = writeAll(fd, record.data(), record.size());
+      if (error) {
+        int cut;
+        do {
+          cut = ::ftruncate(fd, st.st_size);
+        } while (cut != 0 && errno == EINTR);
+      }
+    }
+  }
+  // Closing releases the lock.
+  if (::close(fd) != 0 && !error) error = lastError();
+  return error;
+}
+
+}  // namespace trawl

@@ -1,0 +1,329 @@
+// Whole runs through the headless window: what the user would see, as one
+// transcript per run, plus the labels and the log it leaves behind.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "recordingwindow.h"
+#include "search/searchrun.h"
+#include "support/tempdir.h"
+
+namespace trawl {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RecordingWindow;
+using test::TempDir;
+
+constexpr const char* kTime = "1:02:03 pm";
+
+class RunTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TempDir state;
+  RecordingWindow window;
+  std::string logPath = state.file("Marlowfen/trawlmrk.log");
+
+  RunOptions options(unsigned workers = 0) {
+    RunOptions o;
+    o.workers = workers;
+    o.logPath = logPath;
+    o.timeOfDay = [] { return std::string(kTime); };
+    return o;
+  }
+
+  void list(std::vector<std::string> names, std::string folder = {}) {
+    window.folder = folder.empty() ? dir.path() : folder;
+    window.files = std::move(names);
+  }
+
+  // Start, then play the user-interface thread until the run has ended.
+  void runToEnd(SearchRun& run) {
+    run.Command1_Click();
+    ASSERT_TRUE(window.runUntil([&] { return !run.running(); })) << window.transcript;
+  }
+
+  std::string report(const std::vector<std::string>& paths) const {
+    std::string r = "report\nTrawlmark Results for \"" + window.search + "\":\r\n\r\n";
+    if (paths.empty()) r += "Search string was not found in these files.\r\n";
+    for (const auto& p : paths) r += p + "\r\n";
+    return r + "\r\nGenerated at " + kTime + "\n";
+  }
+};
+
+TEST_F(RunTest, EmptySearchStringIsReportedAndChangesNothing) {
+  list({dir.write("a.txt", "abc")});
+  SearchRun run(window, options());
+  run.Command1_Click();
+  EXPECT_FALSE(run.running());
+  EXPECT_EQ(window.transcript, "box empty search string [ | 0 of 0]\n");
+  EXPECT_EQ(window.labels(), " | 0 of 0");
+}
+
+TEST_F(RunTest, StartLowercasesTheBoxAndFindsAnyLetterCase) {
+  dir.write("a.txt", "The RAVENSCROFT papers");
+  dir.write("b.txt", "nothing here");
+  dir.write("c.txt", "ravenScroft\r\n");
+  list({"a.txt", "b.txt", "c.txt"});
+  window.search = "RavensCroft";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.search, "ravenscroft");
+  EXPECT_EQ(window.transcript, report({dir.file("a.txt"), dir.file("c.txt")}));
+}
+
+TEST_F(RunTest, FolderWithoutTextFilesGivesTheNotFoundReportAndKeepsTheLabels) {
+  list({});
+  window.search = "x";
+  window.label1 = "before.txt";
+  window.label2 = "7";
+  window.label3 = "9";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript, report({}));
+  EXPECT_EQ(window.labels(), "before.txt | 7 of 9");
+}
+
+// Label2 is the last position scanned without a match, Label3 the length of
+// the last file, exactly as a one-by-one scan leaves them.
+TEST_F(RunTest, LabelsEndAsASequentialScanLeavesThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* labels;
+    std::vector<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {"last file has no match", {{"a.txt", "key"}, {"b.txt", "0123456789"}}, "b.txt | 10 of 10", {"a.txt"}},
+      {"match at the first byte keeps Label2", {{"a.txt", "0123456"}, {"b.txt", "key and more"}},
+       "b.txt | 7 of 12", {"b.txt"}},
+      {"match later shows the bytes before it", {{"a.txt", "xxxkey"}}, "a.txt | 3 of 6", {"a.txt"}},
+      {"empty file keeps Label2", {{"a.txt", "12345"}, {"b.txt", ""}}, "b.txt | 5 of 0", {}},
+      {"several matches record the file once", {{"a.txt", "key key KEY"}}, "a.txt | 0 of 11", {"a.txt"}},
+      {"file shorter than the string", {{"a.txt", "ke"}}, "a.txt | 2 of 2", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : c.files) {
+      folder.write(name, bytes);
+      names.push_back(name);
+    }
+    RecordingWindow w;
+    w.folder = folder.path();
+    w.files = names;
+    w.search = "KEY";
+    SearchRun run(w, options());
+    run.Command1_Click();
+    ASSERT_TRUE(w.runUntil([&] { return !run.running(); }));
+    EXPECT_EQ(w.labels(), c.labels);
+    std::string paths;
+    for (const auto& f : c.found) paths += folder.file(f) + "\r\n";
+    EXPECT_NE(w.transcript.find("\r\n\r\n" + (paths.empty() ? std::string("Search string was not found") : paths)),
+              std::string::npos)
+        << w.transcript;
+  }
+}
+
+TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
+  dir.write("a.txt", "key");
+  dir.mkfifo("fifo.txt");
+  dir.mkdir("folder.txt");
+  dir.write("z.txt", "a key");
+  list({"a.txt", "gone.txt", "fifo.txt", "folder.txt", "z.txt"});
+  window.search = "key";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript,
+            "box missing " + dir.file("gone.txt") + " [gone.txt | 0 of 0]\n" +
+                "box unreadable " + dir.file("fifo.txt") + ": not a regular file [fifo.txt | 0 of 0]\n" +
+                "box missing " + dir.file("folder.txt") + " [folder.txt | 0 of 0]\n" +
+                report({dir.file("a.txt"), dir.file("z.txt")}));
+}
+
+TEST_F(RunTest, RootFolderJoinsWithoutASecondSlash) {
+  list({"trawlmark-no-such-file.txt"}, "/");
+  window.search = "x";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript.substr(0, window.transcript.find('\n')),
+            "box missing /trawlmark-no-such-file.txt [trawlmark-no-such-file.txt | 0 of 0]");
+}
+
+TEST_F(RunTest, StopEndsTheRunWithoutReportAndReadsNoFurtherFile) {
+  // A sparse file large enough to be read for a while.
+  const std::string big = dir.write("big.txt", "");
+  ASSERT_EQ(truncate(big.c_str(), 4LL << 30), 0);
+  list({"big.txt", "gone.txt"});
+  window.search = "absent";
+  window.logKept = true;
+  SearchRun run(window, options(1));
+  run.Command1_Click();
+  ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt" && window.label2 != "0"; }));
+  run.Command2_Click();
+  EXPECT_FALSE(run.running());
+  const std::string labelsAtStop = window.labels();
+  window.runUntil([] { return false; }, 100ms);  // what is still queued comes to nothing
+  EXPECT_EQ(window.transcript, "");  // no report, and gone.txt never reached
+  EXPECT_EQ(window.labels(), labelsAtStop);
+  EXPECT_NE(access(logPath.c_str(), F_OK), 0);
+}
+
+TEST_F(RunTest, PauseHoldsTheScanUntilDismissed) {
+  for (int i = 0; i < 20; ++i) dir.write("f" + std::to_string(100 + i) + ".txt", "no match here");
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("f" + std::to_string(100 + i) + ".txt");
+  list(names);
+  window.search = "match";
+  SearchRun run(window, options());
+  bool reportWhilePaused = false;
+  window.onBox = [&] {
+    // While the box is open, nothing is taken and nothing ends.
+    window.runUntil([] { return false; }, 200ms);
+    reportWhilePaused = window.reports > 0 || !run.running() || !window.label1.empty();
+  };
+  run.Command1_Click();
+  run.Command3_Click();
+  window.onBox = nullptr;
+  ASSERT_TRUE(window.runUntil([&] { return !run.running(); }));
+  EXPECT_FALSE(reportWhilePaused);
+  std::vector<std::string> all;
+  for (const auto& n : names) all.push_back(dir.file(n));
+  EXPECT_EQ(window.transcript, "box paused [ | 0 of 0]\n" + report(all));
+}
+
+TEST_F(RunTest, PauseAndStopWithoutARun) {
+  SearchRun run(window, options());
+  run.Command2_Click();
+  run.Command3_Click();
+  EXPECT_EQ(window.transcript, "box paused [ | 0 of 0]\n");
+}
+
+TEST_F(RunTest, StartDuringARunDoesNothing) {
+  dir.write("a.txt", "key");
+  list({"a.txt"});
+  window.search = "KEY";
+  SearchRun run(window, options());
+  run.Command1_Click();
+  window.search = "other";
+  run.Command1_Click();
+  ASSERT_TRUE(window.runUntil([&] { return !run.running(); }));
+  EXPECT_EQ(window.reports, 1);
+  window.search = "key";
+  EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
+}
+
+// The run searches the folder, list and string as they were at Start.
+TEST_F(RunTest, ChangesDuringARunDoNotReachIt) {
+  TempDir other;
+  dir.write("a.txt", "key");
+  other.write("b.txt", "key");
+  list({"a.txt"});
+  window.search = "key";
+  SearchRun run(window, options());
+  run.Command1_Click();
+  window.folder = other.path();
+  window.files = {"b.txt"};
+  window.search = "";
+  ASSERT_TRUE(window.runUntil([&] { return !run.running(); }));
+  window.search = "key";
+  EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
+}
+
+TEST_F(RunTest, StartAfterStopBeginsWithAnEmptyMatchList) {
+  dir.write("a.txt", "key");
+  const std::string big = dir.write("big.txt", "");
+  ASSERT_EQ(truncate(big.c_str(), 4LL << 30), 0);
+  list({"a.txt", "big.txt"});
+  window.search = "key";
+  SearchRun run(window, options(2));
+  run.Command1_Click();
+  ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt"; }));
+  run.Command2_Click();
+  list({"a.txt"});
+  runToEnd(run);
+  EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
+}
+
+TEST_F(RunTest, TwoLoggedRunsAppendExactlyTheirEntries) {
+  dir.write("a.txt", "Key");
+  list({"a.txt"});
+  window.search = "key";
+  window.logKept = true;
+  SearchRun run(window, options());
+  runToEnd(run);
+  window.search = "absent";
+  runToEnd(run);
+  const std::string separator = std::string(36, '-');
+  EXPECT_EQ(test::readFile(logPath),
+            "Trawlmark Results for \"key\":\r\n\r\n" + dir.file("a.txt") + "\r\n\r\nGenerated at " + kTime + "\n" +
+                separator + "\n" +
+                "Trawlmark Results for \"absent\":\r\n\r\nSearch string was not found in these files.\r\n\r\n"
+                "Generated at " + kTime + "\n" + separator + "\n");
+}
+
+TEST_F(RunTest, KeepLogClearLeavesNoLog) {
+  list({});
+  window.search = "x";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_NE(access(logPath.c_str(), F_OK), 0);
+}
+
+TEST_F(RunTest, FailedLogIsReportedAndTheReportStillShown) {
+  state.mkdir("Marlowfen");
+  state.mkdir("Marlowfen/trawlmrk.log");  // a folder where the log should be
+  list({});
+  window.search = "x";
+  window.logKept = true;
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript, "box log failed " + logPath + ": not a regular file [ | 0 of 0]\n" + report({}));
+}
+
+TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
+  dir.write("a.txt", "say \"hi\" now");
+  list({"a.txt"});
+  window.search = "\"HI\"";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
+  EXPECT_NE(window.transcript.find("for \"\"hi\"\":"), std::string::npos);
+}
+
+// However many workers share the files, the report is that of a scan in
+// list order.
+TEST_F(RunTest, ParallelRunsReportWhatASequentialScanFinds) {
+  std::mt19937 random(7);
+  std::vector<std::string> names, expected;
+  for (int i = 0; i < 600; ++i) {
+    std::string name = "f" + std::to_string(1000 + i) + ".txt";
+    std::string text(random() % 3000, 'a');
+    for (char& c : text) c = "abcdefgh \r\n"[random() % 11];
+    if (random() % 5 == 0) {
+      text.insert(random() % (text.size() + 1), "NeEdLe");
+      expected.push_back(dir.file(name));
+    }
+    dir.write(name, text);
+    names.push_back(name);
+  }
+  list(names);
+  for (unsigned workers : {1u, 3u, 16u}) {
+    SCOPED_TRACE(workers);
+    window.transcript.clear();
+    window.search = "needle";
+    SearchRun run(window, options(workers));
+    runToEnd(run);
+    EXPECT_EQ(window.transcript, report(expected));
+  }
+}
+
+}  // namespace
+}  // namespace trawl
