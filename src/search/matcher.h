@@ -12,6 +12,8 @@ namespace trawl {
 // Immutable once made: one Matcher may serve any number of threads at once.
 class Matcher {
  public:
+  struct Compiled;
+
   // The code the search runs on. Each is exact; they differ only in speed.
   enum class Kernel { Portable, Sse2, Avx2 };
   // The fastest kernel this processor runs.
@@ -47,14 +49,12 @@ class Matcher {
    private:
     friend class Matcher;
     explicit FileScan(const Matcher& m) : compiled_(m.compiled_.get()) {}
-    const Matcher::Compiled* compiled_;
+    const Compiled* compiled_;
   };
   FileScan begin() const { return FileScan(*this); }
 
   // A whole file held in memory: offset of the first occurrence, or -1.
   std::int64_t findIn(std::string_view haystack) const;
-
-  struct Compiled;
 
  private:
   std::unique_ptr<Compiled> compiled_;

@@ -77,6 +77,8 @@ class FileReader {
 // when missing. An empty path does nothing. The record is one write, under an
 // exclusive lock so that two programs never interleave; on any failure the
 // file is cut back to exactly the bytes it had, and the reason is returned.
+// The first call ignores SIGXFSZ for the process, so that a file-size limit
+// fails the write instead of ending the program.
 std::error_code AppendToFile(std::string_view text, const std::string& path);
 
 }  // namespace trawl

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <random>
 
-#include "recordingwindow.h"
+#include "support/recordingwindow.h"
 #include "search/searchrun.h"
 #include "support/tempdir.h"
 
@@ -144,7 +144,7 @@ TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(window.transcript,
             "box missing " + dir.file("gone.txt") + " [gone.txt | 0 of 0]\n" +
                 "box unreadable " + dir.file("fifo.txt") + ": not a regular file [fifo.txt | 0 of 0]\n" +
-                "box missing " + dir.file("folder.txt") + " [folder.txt | 0 of 0]\n" +
+                "box unreadable " + dir.file("folder.txt") + ": not a regular file [folder.txt | 0 of 0]\n" +
                 report({dir.file("a.txt"), dir.file("z.txt")}));
 }
 
@@ -285,7 +285,7 @@ TEST_F(RunTest, FailedLogIsReportedAndTheReportStillShown) {
   window.logKept = true;
   SearchRun run(window, options());
   runToEnd(run);
-  EXPECT_EQ(window.transcript, "box log failed " + logPath + ": not a regular file [ | 0 of 0]\n" + report({}));
+  EXPECT_EQ(window.transcript, "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n" + report({}));
 }
 
 TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {

@@ -1,1 +1,1 @@
-#include "recordingwindow.h"
+#include "support/recordingwindow.h"

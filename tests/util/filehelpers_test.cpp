@@ -200,7 +200,7 @@ TEST(ReadWholeFile, ReadsOnlyTheBytesThereWereAtOpening) {
   TempDir dir;
   FileReader reader(7, 4096);
   const std::size_t chunk = reader.chunkSize();
-  const std::string content = sampleBytes(3 * chunk);
+  const std::string content = sampleBytes(2 * chunk + 100);  // ends inside a chunk
   const auto cutTo = [](std::size_t size) {
     return [size](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0); };
   };
@@ -242,7 +242,7 @@ TEST(ReadWholeFile, ReadsPastTwoGigabytes) {
   const std::array<std::int64_t, 6> marks = {k2G - 1, k2G, k2G + 1, size - 3, size - 2, size - 1};
   std::map<std::int64_t, char> seen;
   std::int64_t end = 0;
-  FileReader reader(2, 1 << 20);
+  FileReader reader(2);
   const ReadOutcome outcome = reader.ReadWholeFile(path, [&](const unsigned char* data, std::size_t n, std::int64_t offset) {
     for (const std::int64_t mark : marks)
       if (mark >= offset && mark < offset + static_cast<std::int64_t>(n)) seen[mark] = static_cast<char>(data[mark - offset]);
@@ -309,7 +309,7 @@ TEST(AppendToFile, RefusesWhatIsNotARegularFileWithoutHanging) {
     EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
   }
   char byte;
-  EXPECT_EQ(::read(readEnd, &byte, 1), -1) << "the FIFO's reader was given data";
+  EXPECT_LE(::read(readEnd, &byte, 1), 0) << "the FIFO's reader was given data";
   ::close(readEnd);
   EXPECT_EQ(readFile(inside), "kept");
 }

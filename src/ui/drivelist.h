@@ -1,0 +1,70 @@
+#pragma once
+// The drive list: the mounted local volumes, each shown and selected by its
+// root path. A drive letter ("C:") stands for the volume that holds the home
+// folder, so a store written where drives have letters still opens here.
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+namespace trawl {
+
+class DriveList : public QComboBox {
+  Q_OBJECT
+
+ public:
+  struct Volume {
+    QString rootPath;
+    bool ready = true;
+  };
+  using VolumeSource = std::function<QList<Volume>()>;
+
+  explicit DriveList(QWidget* parent = nullptr);
+
+  // The mounted local volumes as the system tells them.
+  static QList<Volume> mountedVolumes();
+  // Where the volumes come from (tests set their own); the list is re-read.
+  void setVolumeSource(VolumeSource source);
+
+  // The selected volume's root path.
+  QString selectionText() const;
+  // Selects the volume with that root path, or for a drive letter the home
+  // folder's volume; selectionChanged() has run when this returns. A text
+  // that names no offered volume, or one that is not ready, changes nothing
+  // and gives false.
+  bool setSelectionText(const QString& text);
+
+  // The selected volume's current folder: the last folder opened on it in
+  // this run of the program; at first the home folder on its volume, the
+  // root elsewhere.
+  QByteArray currentFolder() const;
+  // The folder list opened `folder`: it becomes the current folder of the
+  // volume that holds it, and that volume is selected, without a
+  // notification (the folder list is already there).
+  void folderOpened(const QByteArray& folder);
+
+ signals:
+  void selectionChanged();
+  // The user picked a volume that is no longer there or not ready; the
+  // previous selection stays.
+  void driveRefused(const QString& rootPath);
+
+ protected:
+  void showPopup() override;
+
+ private:
+  void reload();
+  void userPicked(int index);
+  bool select(const QString& rootPath);
+  QString volumeHolding(const QByteArray& folder) const;
+  QString homeVolume() const;
+
+  VolumeSource source_;
+  QList<Volume> volumes_;
+  QString selected_;
+  QHash<QString, QByteArray> currentFolders_;  // by root path
+};
+
+}  // namespace trawl

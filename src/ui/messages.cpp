@@ -1,0 +1,56 @@
+#include "ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace trawl::messages {
+namespace {
+
+QString reasonText(std::error_code reason) { return QString::fromStdString(reason.message()); }
+
+}  // namespace
+
+void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString& title) {
+  QMessageBox box(style == BoxStyle::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
+                  parent);
+  box.setTextFormat(Qt::PlainText);  // paths and reasons are never markup
+  box.exec();
+}
+
+QString help() {
+  return QStringLiteral(
+      "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
+      "directory, for a certain sting of text. You can keep log files (C:\\trawlmrk.log), and you can "
+      "pause the actions of the process. Remember, that it could take a long time to search through "
+      "many different text files, especially large ones, and you may want to turn on the log, for "
+      "bigger jobs.");
+}
+
+QString emptySearchString() { return QStringLiteral("You must first enter a text string to search for."); }
+
+QString paused() { return QStringLiteral("Click \"OK\" to unpause."); }
+
+QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
+
+QString unreadableFile(const QString& path, std::error_code reason) {
+  return QStringLiteral("Cannot read file: %1 (%2)").arg(path, reasonText(reason));
+}
+
+QString logFailed(const QString& path, std::error_code reason) {
+  return QStringLiteral("Cannot write to log file: %1 (%2)").arg(path, reasonText(reason));
+}
+
+QString folderNotOpened(const QString& path, std::error_code reason) {
+  return QStringLiteral("Cannot open folder: %1 (%2)").arg(path, reasonText(reason));
+}
+
+QString driveNotReady(const QString& drive) {
+  return QStringLiteral("Drive not ready: %1").arg(drive);
+}
+
+QString settingsNotSaved(const QString& reason) {
+  return QStringLiteral("Cannot save the settings: %1").arg(reason);
+}
+
+}  // namespace trawl::messages

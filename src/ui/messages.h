@@ -1,0 +1,33 @@
+#pragma once
+// Every text the program tells the user in a message box, and the box.
+
+#include <QString>
+#include <system_error>
+
+class QWidget;
+
+namespace trawl::messages {
+
+// The box's buttons and icon, by the classic style values.
+enum class BoxStyle {
+  Plain = 0,      // an OK button, no icon
+  Critical = 16,  // an OK button and the critical icon
+};
+
+// A modal box; returns when the user has closed it. An empty title gives
+// the application's title.
+void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString& title = {});
+
+inline constexpr const char* kErrorTitle = "Error";
+
+QString help();
+QString emptySearchString();
+QString paused();
+QString missingFile(const QString& path);
+QString unreadableFile(const QString& path, std::error_code reason);
+QString logFailed(const QString& path, std::error_code reason);
+QString folderNotOpened(const QString& path, std::error_code reason);
+QString driveNotReady(const QString& drive);
+QString settingsNotSaved(const QString& reason);
+
+}  // namespace trawl::messages

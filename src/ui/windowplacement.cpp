@@ -1,0 +1,121 @@
+#include "ui/windowplacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+#include "ui/setwindowpos.h"
+#include "util/placement.h"
+
+namespace trawl {
+namespace {
+
+float toTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
+
+QRect screenOf(const QWidget& form) {
+  const QScreen* screen = form.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect();
+}
+
+QMargins frameOf(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// Only a shown window has a frame from the window manager; without one
+// (no window manager) the frame is empty and never becomes known.
+bool frameKnown(const QWidget& window) { return window.isVisible() && !frameOf(window).isNull(); }
+
+QMargins expectedFrame(const QWidget& form) {
+  if (frameKnown(form)) return frameOf(form);
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != &form && frameKnown(*other)) return frameOf(*other);
+  return {};
+}
+
+// A window placed before it first showed went by an estimate of its frame.
+// Once the window manager has framed it, a wrong estimate is mended by
+// placing the window again, once; a later move (the user's) is left alone.
+class PlaceAgainWhenFramed : public QObject {
+ public:
+  PlaceAgainWhenFramed(QWidget& form, void (*place)(QWidget&))
+      : QObject(&form), form_(form), place_(place), assumed_(outerSize(form)) {
+    form.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (frameKnown(form_)) {
+          form_.removeEventFilter(this);
+          if (form_.frameGeometry().size() != assumed_) place_(form_);
+          deleteLater();
+        }
+        break;
+      case QEvent::Hide:
+        form_.removeEventFilter(this);
+        deleteLater();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget& form_;
+  void (*place_)(QWidget&);
+  QSize assumed_;
+};
+
+void placeAgainWhenFramed(QWidget& form, void (*place)(QWidget&)) {
+  if (form.isVisible()) return;
+  for (PlaceAgainWhenFramed* earlier : form.findChildren<PlaceAgainWhenFramed*>(Qt::FindDirectChildrenOnly))
+    delete earlier;
+  new PlaceAgainWhenFramed(form, place);
+}
+
+}  // namespace
+
+int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+QRect twipsRect(int left, int top, int width, int height) {
+  return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QSize outerSize(const QWidget& form) {
+  if (frameKnown(form)) return form.frameGeometry().size();
+  return form.size().grownBy(expectedFrame(form));
+}
+
+void CenterForm(QWidget& form) {
+  const QSize outer = outerSize(form);
+  const QRect screen = screenOf(form);
+  const placement::Position at = placement::centered(toTwips(outer.width()), toTwips(outer.height()),
+                                                     toTwips(screen.width()), toTwips(screen.height()));
+  form.move(screen.left() + twipsToPixels(static_cast<double>(at.left)),
+            screen.top() + twipsToPixels(static_cast<double>(at.top)));
+  placeAgainWhenFramed(form, CenterForm);
+}
+
+void PlaceTopCenter(QWidget& form) {
+  const QRect screen = screenOf(form);
+  form.move(form.x(), screen.top());
+  const float left = placement::topCenterLeft(toTwips(outerSize(form).width()), toTwips(screen.width()));
+  form.move(screen.left() + twipsToPixels(left), form.y());
+  placeAgainWhenFramed(form, PlaceTopCenter);
+}
+
+void MakeTopmost(QWidget& form) {
+  SetWindowPos(form.winId(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+}  // namespace trawl

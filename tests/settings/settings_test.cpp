@@ -1,0 +1,308 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLockFile>
+#include <QSettings>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/tempdir.h"
+
+namespace trawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Every test has its own store in a temporary folder; the user's real
+// settings are never touched.
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    useFolder(home_.path());
+    ASSERT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, kApplication, kApplication).fileName(),
+              q(confFile()));
+  }
+
+  static void useFolder(const std::string& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, q(folder));
+  }
+
+  std::string confFile() const { return home_.file("Marlowfen/Marlowfen.conf"); }
+  std::string lockFile() const { return confFile() + ".lock"; }
+
+  static QString read(const char* key, const QVariant& defaultValue) {
+    return ReadSetting(kApplication, kSection, key, defaultValue);
+  }
+
+  // Reads a copy of the store in a folder that no QSettings of this process
+  // has seen, so the value comes from the bytes on disk, not from a cache.
+  QString readFromDisk(const char* key, const QVariant& defaultValue) const {
+    test::TempDir other;
+    other.mkdir("Marlowfen");
+    other.write("Marlowfen/Marlowfen.conf", test::readFile(confFile()));
+    useFolder(other.path());
+    const QString value = read(key, defaultValue);
+    useFolder(home_.path());
+    return value;
+  }
+
+  void writeInitialStore() const {
+    QString error;
+    ASSERT_TRUE(WriteSettings(kApplication, kSection, {{kKeepLogKey, "1"}, {kDriveKey, "/"}, {kPathKey, "/srv/old"}},
+                              &error))
+        << error.toStdString();
+  }
+
+  test::TempDir home_;
+};
+
+TEST_F(SettingsTest, NothingStoredGivesTheDefaults) {
+  EXPECT_EQ(read(kKeepLogKey, 1), "1");
+  EXPECT_EQ(read(kDriveKey, "C:"), "C:");
+  EXPECT_EQ(read(kPathKey, ""), "");
+  EXPECT_FALSE(fs::exists(confFile())) << "reading must not create the store";
+}
+
+class RoundTripTest : public SettingsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTripTest, PathComesBackUnchangedFromDisk) {
+  const QString path = QString::fromUtf8(GetParam());
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, path, &error)) << error.toStdString();
+  EXPECT_EQ(read(kPathKey, "unset"), path);
+  EXPECT_EQ(readFromDisk(kPathKey, "unset"), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RoundTripTest,
+                         testing::Values("/home/ann/My Documents/old notes", "/srv/a;b", "/srv/x=y", "/srv/a, b",
+                                         "/srv/line1\nline2", "/srv/caf\xc3\xa9 \xc3\xa9t\xc3\xa9", "#leading hash",
+                                         "; leading semicolon", "[Trawlmark]", "\"quoted\"", "back\\slash",
+                                         "@Variant(garbage)", "  padded  ", "tab\there", ""));
+
+TEST_F(SettingsTest, WritesAllThreeAndRewritesThemAlike) {
+  const SettingValues values{{kKeepLogKey, "0"}, {kDriveKey, "/media/usb"}, {kPathKey, "/media/usb/logs"}};
+  QString error;
+  ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
+  EXPECT_EQ(readFromDisk(kDriveKey, "C:"), "/media/usb");
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/media/usb/logs");
+
+  const std::string first = test::readFile(confFile());
+  ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
+  EXPECT_EQ(test::readFile(confFile()), first);
+
+  // One key replaced; the others stay.
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kKeepLogKey, "1", &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "1");
+  EXPECT_EQ(readFromDisk(kDriveKey, "C:"), "/media/usb");
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/media/usb/logs");
+  EXPECT_FALSE(fs::exists(lockFile()));
+}
+
+TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
+  home_.mkdir("Marlowfen");
+  home_.write("Marlowfen/Marlowfen.conf", "[Trawlmark\nDrive=/mnt\nbanana\n");
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/mnt/new", &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/mnt/new");
+  EXPECT_EQ(test::readFile(confFile()).find("banana"), std::string::npos);
+}
+
+struct KeepLogCase {
+  const char* stored;
+  int state;
+};
+
+class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
+
+TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().state); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, KeepLogStateTest,
+                         testing::Values(KeepLogCase{"0", 0}, KeepLogCase{"1", 1}, KeepLogCase{" 0 ", 0},
+                                         KeepLogCase{"banana", 1}, KeepLogCase{"2", 1}, KeepLogCase{"-1", 1},
+                                         KeepLogCase{"", 1}, KeepLogCase{"0x0", 1}));
+
+// The read and write ends of a pipe, closed when the test ends however it
+// ends, so that a child waiting on it never outlives the test.
+class Pipe {
+ public:
+  Pipe() {
+    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  int readEnd() const { return fds_[0]; }
+  int writeEnd() const { return fds_[1]; }
+  void closeRead() { closeFd(fds_[0]); }
+  void closeWrite() { closeFd(fds_[1]); }
+
+ private:
+  static void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fds_[2];
+};
+
+class LiveLockTest : public SettingsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
+  const bool oldLock = GetParam();
+  writeInitialStore();
+  const std::string before = test::readFile(confFile());
+
+  Pipe ready, release;
+  const QString lockPath = q(lockFile());
+  const pid_t holder = test::startChild([&] {
+    ready.closeRead();
+    release.closeWrite();
+    QLockFile lock(lockPath);
+    if (!lock.lock()) return 1;
+    if (::write(ready.writeEnd(), "x", 1) != 1) return 2;
+    char byte;
+    while (::read(release.readEnd(), &byte, 1) > 0) {
+    }
+    return 0;
+  });
+  ready.closeWrite();
+  release.closeRead();
+  char byte;
+  ASSERT_EQ(::read(ready.readEnd(), &byte, 1), 1) << "the child could not take the lock";
+  // A live owner is respected whatever the age of its lock file.
+  if (oldLock) fs::last_write_time(lockFile(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  const auto start = std::chrono::steady_clock::now();
+  QString error;
+  EXPECT_FALSE(WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kDriveKey, "/x"}, {kPathKey, "/x/y"}},
+                             &error));
+  std::printf("gave up after %lld ms: %s\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count()),
+              qPrintable(error));
+  EXPECT_TRUE(error.contains("locked by another program")) << error.toStdString();
+  EXPECT_TRUE(error.contains(q(confFile()))) << error.toStdString();
+  EXPECT_EQ(test::readFile(confFile()), before);
+  EXPECT_TRUE(fs::exists(lockFile())) << "the live owner's lock was removed";
+
+  release.closeWrite();
+  EXPECT_EQ(test::waitChild(holder), 0);
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kKeepLogKey, "0", &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OldLockFile" : "FreshLockFile");
+                         });
+
+TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
+  writeInitialStore();
+  const QString lockPath = q(lockFile());
+  // The child ends without unlocking, as a crashed program would.
+  ASSERT_EQ(test::runInChild([&] { return (new QLockFile(lockPath))->lock() ? 0 : 1; }), 0);
+  ASSERT_TRUE(fs::exists(lockFile()));
+
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after/crash", &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/after/crash");
+  EXPECT_FALSE(fs::exists(lockFile()));
+}
+
+TEST_F(SettingsTest, OldLockFileWithGarbageIsTakenOver) {
+  writeInitialStore();
+  home_.write("Marlowfen/Marlowfen.conf.lock", std::string("banana\n\x01\xff", 9));
+  fs::last_write_time(lockFile(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after/garbage", &error)) << error.toStdString();
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/after/garbage");
+  EXPECT_FALSE(fs::exists(lockFile()));
+}
+
+struct UnwritableCase {
+  const char* name;
+  const char* content;  // of the store before the write; nullptr: written by QSettings
+  fs::perms folder;
+  fs::perms file;
+  const char* reason;
+};
+
+class UnwritableTest : public SettingsTest, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableTest, FailsWithAReasonAndKeepsTheStore) {
+  const UnwritableCase& c = GetParam();
+  if (c.content) {
+    home_.mkdir("Marlowfen");
+    home_.write("Marlowfen/Marlowfen.conf", c.content);
+  } else {
+    writeInitialStore();
+  }
+  const std::string before = test::readFile(confFile());
+  using fs::perms;
+  fs::permissions(home_.path(), perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                    perms::others_exec);
+  fs::permissions(home_.file("Marlowfen"), c.folder);
+  fs::permissions(confFile(), c.file);
+
+  const int result = test::runUnprivileged([&] {
+    QString error;
+    if (WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error)) return 1;
+    std::printf("refused: %s\n", qPrintable(error));
+    return error.contains(c.reason) && error.contains("Marlowfen") ? 0 : 2;
+  });
+  if (result == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
+  EXPECT_EQ(test::readFile(confFile()), before);
+}
+
+constexpr auto kAll = fs::perms::all;
+constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+constexpr auto kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableTest,
+    testing::Values(UnwritableCase{"ReadOnlyFolder", nullptr, kReadOnly, kReadOnlyFile,
+                                   "no permission to write in the settings folder"},
+                    UnwritableCase{"ReadOnlyFile", nullptr, kAll, kReadOnlyFile, "is read-only"},
+                    // The damage is reported first and must not hide the failed write.
+                    UnwritableCase{"DamagedReadOnlyFile", "[Trawlmark\nDrive=/mnt\n", kAll, kReadOnlyFile,
+                                   "is read-only"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
+  writeInitialStore();
+  const std::string before = test::readFile(confFile());
+  // A file size limit fails the write part-way, as a full disk does.
+  const int result = test::runInChild([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    QString error;
+    if (WriteSetting(kApplication, kSection, kPathKey, QString(20000, u'x'), &error)) return 1;
+    std::printf("refused: %s\n", qPrintable(error));
+    return error.contains("could not be written") ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
+  EXPECT_EQ(test::readFile(confFile()), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(home_.file("Marlowfen")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Marlowfen.conf"}) << "a temporary or lock file was left behind";
+}
+
+}  // namespace
+}  // namespace trawl

@@ -1,0 +1,102 @@
+#include "util/paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "support/tempdir.h"
+
+namespace trawl {
+namespace {
+
+// Sets or unsets one environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Paths, FullPathAddsASeparatorOnlyWhenMissing) {
+  EXPECT_EQ(fullPath("/", "a.txt"), "/a.txt");
+  EXPECT_EQ(fullPath("/a/b", "c.txt"), "/a/b/c.txt");
+}
+
+TEST(Paths, LogLivesInTheStateFolder) {
+  const struct {
+    const char* name;
+    const char* stateHome;  // nullptr: unset
+    const char* expected;
+  } cases[] = {
+      {"XDG_STATE_HOME set", "/state", "/state/Marlowfen/trawlmrk.log"},
+      {"XDG_STATE_HOME with a final slash", "/state/", "/state/Marlowfen/trawlmrk.log"},
+      {"XDG_STATE_HOME unset", nullptr, "/home/u/.local/state/Marlowfen/trawlmrk.log"},
+      {"XDG_STATE_HOME empty", "", "/home/u/.local/state/Marlowfen/trawlmrk.log"},
+      {"XDG_STATE_HOME relative", "state", "/home/u/.local/state/Marlowfen/trawlmrk.log"},
+  };
+  const ScopedEnv home("HOME", "/home/u");
+  for (const auto& c : cases) {
+    const ScopedEnv state("XDG_STATE_HOME", c.stateHome);
+    EXPECT_EQ(defaultLogPath(), c.expected) << c.name;
+  }
+}
+
+TEST(Paths, LogWithoutHomeVariableUsesTheAccountsHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  if (!account || !account->pw_dir) GTEST_SKIP() << "this user has no account entry";
+  const ScopedEnv home("HOME", nullptr);
+  const ScopedEnv state("XDG_STATE_HOME", nullptr);
+  EXPECT_EQ(defaultLogPath(), fullPath(account->pw_dir, ".local/state/Marlowfen/trawlmrk.log"));
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode;
+}
+
+TEST(Paths, EnsureParentFolderMakesMissingFoldersPrivate) {
+  test::TempDir dir;
+  const std::string existing = dir.mkdir("existing");
+  ASSERT_EQ(::chmod(existing.c_str(), 0750), 0);
+
+  EXPECT_TRUE(ensureParentFolder(existing + "/a//b/trawlmrk.log"));
+  for (const char* made : {"/a", "/a/b"}) {
+    const mode_t mode = modeOf(existing + made);
+    EXPECT_TRUE(S_ISDIR(mode)) << made;
+    EXPECT_EQ(mode & 07777, 0700u) << made;
+  }
+  EXPECT_EQ(modeOf(existing) & 07777, 0750u) << "a folder that was there is left as it was";
+  EXPECT_NE(::access((existing + "/a/b/trawlmrk.log").c_str(), F_OK), 0) << "the file itself is not made";
+
+  EXPECT_TRUE(ensureParentFolder(existing + "/a/b/again.log"));
+  EXPECT_TRUE(ensureParentFolder("/trawlmrk.log"));
+  EXPECT_TRUE(ensureParentFolder("trawlmrk.log"));
+}
+
+TEST(Paths, EnsureParentFolderFailsWhereAFileIsInTheWay) {
+  test::TempDir dir;
+  const std::string file = dir.write("file", "x");
+  for (const std::string& path : {file + "/trawlmrk.log", file + "/sub/trawlmrk.log"}) {
+    errno = 0;
+    EXPECT_FALSE(ensureParentFolder(path)) << path;
+    EXPECT_EQ(errno, ENOTDIR) << path;
+  }
+}
+
+}  // namespace
+}  // namespace trawl
