@@ -286,7 +286,7 @@ std::int64_t findPattern(const BytePattern& p, const unsigned char* data, std::s
         if (found == 0) break;
         for (; found != 0; found &= found - 1) {
           const std::size_t c = pos + static_cast<std::size_t>(std::countr_zero(found));
-          if (c > last + 1) return -1;
+          if (c > last) return -1;
           if (p.filterIsExact || verify(data + c)) return static_cast<std::int64_t>(c);
         }
         pos += 64;

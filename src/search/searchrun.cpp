@@ -231,7 +231,10 @@ void runReportStage(RunCore& core) {
   if (core.window.keepLog()) {
     const std::string logPath = core.options.logPath.empty() ? defaultLogPath() : core.options.logPath;
     std::error_code error;
-    if (!ensureParentFolder(logPath)) error = std::error_code(errno, std::generic_category());
+    if (logPath.empty())  // no home folder to keep it in
+      error = std::make_error_code(std::errc::no_such_file_or_directory);
+    else if (!ensureParentFolder(logPath))
+      error = std::error_code(errno, std::generic_category());
     if (!error) error = AppendToFile(logRecord(report), logPath);
     if (error) core.window.reportLogFailed(logPath, error);
   }

@@ -1,16 +1,17 @@
 #include "settings/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <chrono>
 
-#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
-#define TRAWL_SETTINGS_IN_INI_FILE 1
-#include <sys/stat.h>
-#endif
+// NativeFormat is an INI file on this platform; the store is written here
+// with the lock and file name that QSettings itself uses.
 
 namespace trawl {
 namespace {
@@ -36,7 +37,6 @@ class Store {
       : settings_(QSettings::NativeFormat, QSettings::UserScope, application, application) {
     settings_.setFallbacksEnabled(false);
   }
-  QSettings& operator*() { return settings_; }
   QSettings* operator->() { return &settings_; }
 
  private:
@@ -52,29 +52,24 @@ bool fail(QString* error, const QString& reason) {
   return false;
 }
 
-#ifdef TRAWL_SETTINGS_IN_INI_FILE
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// QSettings replaces the file by renaming a new one over it, so a write took
-// effect exactly when the identity changed.
-FileIdentity identityOf(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino};
+bool failWrite(QString* error, const QString& file) {
+  return fail(error, QStringLiteral("the settings file %1 could not be written (is the disk full?); it keeps its "
+                                    "previous content")
+                         .arg(shown(file)));
 }
 
-// QSettings::sync() waits without a limit for this lock; taking it here
-// first, briefly, keeps a foreign lock from hanging the caller. Released
-// before sync() because QLockFile is not re-entrant.
-bool probeLock(const QString& file, QString* error) {
+QVariantMap contentOf(QSettings& settings) {
+  QVariantMap content;
+  for (const QString& key : settings.allKeys()) content.insert(key, settings.value(key));
+  return content;
+}
+
+// QSettings::sync() waits without a limit for this lock; taking it here with
+// a short wait keeps a foreign lock from hanging the caller.
+bool lockStore(QLockFile& lock, const QString& file, QString* error) {
   const QString folder = QFileInfo(file).absolutePath();
   if (!QDir().mkpath(folder))
     return fail(error, QStringLiteral("cannot create the settings folder %1").arg(shown(folder)));
-  QLockFile lock(file + QStringLiteral(".lock"));
   lock.setStaleLockTime(kStaleLockAge);
   if (lock.tryLock(kLockWait)) return true;
   switch (lock.error()) {
@@ -86,7 +81,35 @@ bool probeLock(const QString& file, QString* error) {
       return fail(error, QStringLiteral("cannot lock the settings file %1").arg(shown(file)));
   }
 }
-#endif
+
+// The store's bytes with `values` applied, made by QSettings in `work`.
+// QSettings does not notice a short write (a full disk): it renames the
+// truncated file into place and reports success. So the draft is read back
+// under a name that QSettings has never seen (it caches files by name) and
+// must hold exactly what was meant.
+bool makeDraft(const QString& application, const QString& section, const SettingValues& values,
+               const QTemporaryDir& work, QByteArray* bytes) {
+  const QString draftName = work.filePath(QStringLiteral("draft.conf"));
+  QVariantMap expected;
+  {
+    Store current(application);
+    QSettings draft(draftName, QSettings::IniFormat);
+    for (const QString& key : current->allKeys()) draft.setValue(key, current->value(key));
+    for (const auto& [key, text] : values) draft.setValue(settingKey(section, key), text);
+    draft.sync();
+    if (draft.status() != QSettings::NoError) return false;
+    expected = contentOf(draft);
+  }
+  const QString checkedName = work.filePath(QStringLiteral("checked.conf"));
+  if (!QFile::rename(draftName, checkedName)) return false;
+  QSettings checked(checkedName, QSettings::IniFormat);
+  if (checked.status() != QSettings::NoError || contentOf(checked) != expected) return false;
+
+  QFile file(checkedName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  *bytes = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
 
 }  // namespace
 
@@ -105,42 +128,28 @@ bool WriteSetting(const QString& application, const QString& section, const QStr
 bool WriteSettings(const QString& application, const QString& section, const SettingValues& values,
                    QString* error) {
   if (values.isEmpty()) return true;
-  Store store(application);
-  const QString file = store->fileName();
-#ifdef TRAWL_SETTINGS_IN_INI_FILE
-  if (!probeLock(file, error)) return false;
-  const FileIdentity before = identityOf(file);
-#endif
-  for (const auto& [key, text] : values) store->setValue(settingKey(section, key), text);
-  store->sync();
+  const QString file = Store(application)->fileName();
+  QLockFile lock(file + QStringLiteral(".lock"));
+  if (!lockStore(lock, file, error)) return false;
 
-  switch (store->status()) {
-    case QSettings::NoError:
-      return true;
-    case QSettings::FormatError:
-      // The old file had lines QSettings could not read. It still writes the
-      // new file (without them), but the first error sticks in status(), so
-      // whether that write failed is told by the file alone.
-#ifdef TRAWL_SETTINGS_IN_INI_FILE
-      if (identityOf(file) != before) return true;
-#endif
-      break;
-    case QSettings::AccessError:
-      break;
-  }
-  const QFileInfo info(file);
-  if (info.exists() && !info.isWritable())
+  const QTemporaryDir work(file + QStringLiteral(".new-XXXXXX"));
+  if (!work.isValid())
+    return fail(error, QStringLiteral("cannot write in the settings folder %1: %2")
+                           .arg(shown(QFileInfo(file).absolutePath()), work.errorString()));
+  QByteArray bytes;
+  if (!makeDraft(application, section, values, work, &bytes)) return failWrite(error, file);
+
+  const QFileInfo target(file);
+  if (target.exists() && !target.isWritable())
     return fail(error, QStringLiteral("the settings file %1 is read-only").arg(shown(file)));
-  return fail(error,
-              QStringLiteral("the settings file %1 could not be written (is the disk full?); it keeps "
-                             "its previous content")
-                  .arg(shown(file)));
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return failWrite(error, file);
+  // Like QSettings: a new store is for its user's eyes only.
+  if (!target.exists()) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) return failWrite(error, file);
+  return true;
 }
 
-int keepLogState(const QString& stored) {
-  const QString text = stored.trimmed();
-  if (text == u'0') return 0;
-  return 1;
-}
+int keepLogState(const QString& stored) { return stored.trimmed() == u'0' ? 0 : 1; }
 
 }  // namespace trawl

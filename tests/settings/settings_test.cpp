@@ -96,6 +96,7 @@ TEST_F(SettingsTest, WritesAllThreeAndRewritesThemAlike) {
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
   EXPECT_EQ(readFromDisk(kDriveKey, "C:"), "/media/usb");
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/media/usb/logs");
+  EXPECT_EQ(fs::status(confFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   const std::string first = test::readFile(confFile());
   ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
@@ -260,7 +261,7 @@ TEST_P(UnwritableTest, FailsWithAReasonAndKeepsTheStore) {
   const int result = test::runUnprivileged([&] {
     QString error;
     if (WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error)) return 1;
-    std::printf("refused: %s\n", qPrintable(error));
+    std::fprintf(stderr, "refused: %s\n", qPrintable(error));
     return error.contains(c.reason) && error.contains("Marlowfen") ? 0 : 2;
   });
   if (result == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnwritableCase{"ReadOnlyFolder", nullptr, kReadOnly, kReadOnlyFile,
                                    "no permission to write in the settings folder"},
                     UnwritableCase{"ReadOnlyFile", nullptr, kAll, kReadOnlyFile, "is read-only"},
-                    // The damage is reported first and must not hide the failed write.
+                    // Unreadable lines in the old store do not turn a refused write into success.
                     UnwritableCase{"DamagedReadOnlyFile", "[Trawlmark\nDrive=/mnt\n", kAll, kReadOnlyFile,
                                    "is read-only"}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
@@ -293,7 +294,7 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     QString error;
     if (WriteSetting(kApplication, kSection, kPathKey, QString(20000, u'x'), &error)) return 1;
-    std::printf("refused: %s\n", qPrintable(error));
+    std::fprintf(stderr, "refused: %s\n", qPrintable(error));
     return error.contains("could not be written") ? 0 : 2;
   });
   EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";

@@ -1,0 +1,153 @@
+#include "ui/folderlist.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace trawl {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndent = 7;
+
+// Absolute and lexically clean: no ".", "..", doubled or trailing "/".
+QByteArray normalized(const QByteArray& base, const QByteArray& path) {
+  const QByteArray whole = path.startsWith('/') ? path : base + '/' + path;
+  QByteArrayList parts;
+  for (const QByteArray& part : whole.split('/')) {
+    if (part.isEmpty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.isEmpty()) parts.removeLast();
+      continue;
+    }
+    parts.append(part);
+  }
+  return '/' + parts.join('/');
+}
+
+unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool lessIgnoringCase(const QByteArray& a, const QByteArray& b) {
+  const auto less = [](char x, char y) {
+    return asciiLower(static_cast<unsigned char>(x)) < asciiLower(static_cast<unsigned char>(y));
+  };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+  return a < b;
+}
+
+// The folder's subfolders (and links to folders), hidden names left out.
+// False with errno set when the folder cannot be listed.
+bool listSubfolders(const QByteArray& folder, std::vector<QByteArray>& names) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+  if (!dir) return false;
+  const int fd = ::dirfd(dir.get());
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (entry->d_name[0] == '.') continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      isFolder = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isFolder) names.emplace_back(entry->d_name);
+    errno = 0;
+  }
+  if (errno != 0) return false;
+  std::sort(names.begin(), names.end(), lessIgnoringCase);
+  return true;
+}
+
+// Indents each entry by its depth in the tree.
+class DepthDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shifted = option;
+    shifted.rect.adjust(index.data(kDepthRole).toInt() * kIndent, 0, 0, 0);
+    QStyledItemDelegate::paint(painter, shifted, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(index.data(kDepthRole).toInt() * kIndent, 0);
+  }
+};
+
+}  // namespace
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new DepthDelegate(this));
+  setIconSize(QSize(16, 16));
+  setUniformItemSizes(true);
+  connect(this, &QListWidget::activated, this, &FolderList::activate);
+}
+
+QString FolderList::path() const { return QFile::decodeName(path_); }
+
+void FolderList::setPath(const QByteArray& path) {
+  if (path.isEmpty()) return;
+  if (open(path)) return;
+  if (open(QFile::encodeName(QDir::homePath()))) return;
+  open("/");
+}
+
+bool FolderList::open(const QByteArray& path, std::error_code* reason) {
+  const QByteArray folder = normalized(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
+  std::vector<QByteArray> subfolders;
+  if (!listSubfolders(folder, subfolders)) {
+    if (reason) *reason = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  const bool changed = folder != path_;
+  path_ = folder;
+  fill(subfolders);
+  if (changed) emit pathChanged();
+  return true;
+}
+
+void FolderList::activate(const QModelIndex& index) {
+  const QByteArray folder = index.data(kPathRole).toByteArray();
+  std::error_code reason;
+  if (!open(folder, &reason)) emit openFailed(folder, reason);
+}
+
+void FolderList::fill(const std::vector<QByteArray>& subfolders) {
+  clear();
+  const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const auto add = [&](const QString& text, const QByteArray& folder, int depth, const QIcon& icon) {
+    auto* item = new QListWidgetItem(icon, text, this);
+    item->setData(kPathRole, folder);
+    item->setData(kDepthRole, depth);
+    item->setToolTip(QString::fromUtf8(folder));
+    return item;
+  };
+
+  // "/", then one entry per component of the path.
+  QListWidgetItem* current = add(QStringLiteral("/"), "/", 0, openIcon);
+  QByteArray ancestor;
+  int depth = 0;
+  for (const QByteArray& part : path_.split('/')) {
+    if (part.isEmpty()) continue;
+    ancestor += '/' + part;
+    current = add(QString::fromUtf8(part), ancestor, ++depth, openIcon);
+  }
+  const QByteArray prefix = path_ == "/" ? QByteArray("/") : path_ + '/';
+  for (const QByteArray& name : subfolders) add(QString::fromUtf8(name), prefix + name, depth + 1, closedIcon);
+
+  setCurrentItem(current);
+  scrollToItem(current);
+}
+
+}  // namespace trawl

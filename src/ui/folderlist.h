@@ -1,0 +1,43 @@
+#pragma once
+// The folder list: the open folder's ancestors from the root, the open folder
+// itself, and its subfolders (hidden ones left out, sorted ignoring case).
+// Double-click or Enter opens the folder of an entry. Paths are the file
+// system's bytes; the root is "/", any other folder has no trailing "/".
+
+#include <QByteArray>
+#include <QListWidget>
+#include <system_error>
+
+namespace trawl {
+
+class FolderList : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit FolderList(QWidget* parent = nullptr);
+
+  QByteArray pathBytes() const { return path_; }
+  // The path as text, for showing and storing.
+  QString path() const;
+
+  // Opens `path` (relative to the open folder when not absolute); when the
+  // path changes, pathChanged() has run when this returns. An empty path
+  // changes nothing. A folder that cannot be opened gives the home folder.
+  void setPath(const QByteArray& path);
+
+  // Opens `path` or, when it cannot be listed, says why and changes nothing.
+  bool open(const QByteArray& path, std::error_code* reason = nullptr);
+
+ signals:
+  void pathChanged();
+  // The user asked for a folder that cannot be opened; the list stays.
+  void openFailed(const QByteArray& path, std::error_code reason);
+
+ private:
+  void activate(const QModelIndex& index);
+  void fill(const std::vector<QByteArray>& subfolders);
+
+  QByteArray path_;
+};
+
+}  // namespace trawl

@@ -1,0 +1,99 @@
+#pragma once
+// The main window: drive, folder and file lists, the search box, Start,
+// Pause, Stop, Help and Keep Log, and the progress of a run.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "search/runwindow.h"
+#include "search/searchrun.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace trawl {
+
+class DriveList;
+class FileList;
+class FolderList;
+class Form2;
+
+class Form1 : public QWidget, public RunWindow {
+  Q_OBJECT
+
+ public:
+  // `options` reach the search run: tests give a log path and a clock.
+  explicit Form1(RunOptions options = {}, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // Start-up: placement, then Keep Log, drive and folder from the store.
+  void Form_Load();
+  // Closing: the store, the run abandoned, the results window, the end.
+  void Form_Unload();
+
+  void Drive1_Change();
+  void Dir1_Change();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+
+  SearchRun& searchRun() { return run_; }
+  // The results window, while it is open.
+  Form2* resultsWindow() const { return form2_; }
+
+  // RunWindow
+  std::string searchText() const override;
+  void setSearchText(const std::string& text) override;
+  std::string folderPath() const override;
+  std::vector<std::string> fileNames() const override;
+  void setCurrentFile(const std::string& name) override;
+  void setPosition(std::int64_t bytes) override;
+  void setLength(std::int64_t bytes) override;
+  bool keepLog() const override;
+  void reportEmptySearchString() override;
+  void reportMissingFile(const std::string& path) override;
+  void reportUnreadableFile(const std::string& path, std::error_code reason) override;
+  void reportPaused() override;
+  void reportLogFailed(const std::string& logPath, std::error_code reason) override;
+  void showReport(const std::string& report) override;
+  void post(std::function<void()> task) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createControls(const QString& logPath);
+  void folderNotOpened(const QByteArray& path, std::error_code reason);
+  void driveNotReady(const QString& drive);
+  // A box of the window's own; a run holds while it is open.
+  void showHoldingBox(const QString& text);
+
+  FolderList* Dir1;
+  DriveList* Drive1;
+  FileList* File1;
+  QLabel* Label4;
+  QLineEdit* Text2;
+  QPushButton* Command1;
+  QPushButton* Command3;
+  QPushButton* Command2;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLabel* Label5;
+  QLabel* Label1;
+  QLabel* Label6;
+  QLabel* Label2;
+  QLabel* Label7;
+  QLabel* Label3;
+  QCheckBox* Check1;
+  QPushButton* Command4;
+
+  QPointer<Form2> form2_;
+  bool unloaded_ = false;
+  // Last: destroyed first, so its workers are gone before the widgets.
+  SearchRun run_;
+};
+
+}  // namespace trawl
