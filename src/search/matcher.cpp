@@ -78,6 +78,7 @@ struct BytePattern {
   std::array<unsigned char, 2> secondBytes{};
   bool vectorFilter = false;
   bool filterIsExact = false;  // the filter positions cover the whole pattern
+  std::vector<std::size_t> refineOrder;  // the other positions, rarest first
 
   // When every set holds at most two bytes: each position's bytes as two
   // rows, padded to whole 16-byte blocks, for the vector check.
@@ -141,7 +142,10 @@ std::optional<BytePattern> makePattern(std::vector<ByteSet> sets) {
     for (std::size_t i = 0; i < m; ++i) {
       p.row0[i] = members[i].front();
       p.row1[i] = members[i].back();
+      if (i != p.first && i != p.second) p.refineOrder.push_back(i);
     }
+    std::stable_sort(p.refineOrder.begin(), p.refineOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return score[a] < score[b]; });
   }
   return p;
 }
@@ -188,83 +192,174 @@ bool verifySse2(const BytePattern& p, const unsigned char* s, const unsigned cha
   return k == m || rowMatch(p, s, m - 16) == 0xFFFF;
 }
 
-// The vector scans: from block `pos` on, each 64 positions at a time as long
-// as every load stays inside [data, data + n). They return the first block
-// with a candidate and set `found` to its candidates (bit j: position pos+j),
-// or return where the blocks end with `found` zero.
-using ScanFn = std::size_t (*)(const BytePattern&, const unsigned char*, std::size_t, std::size_t,
-                               std::uint64_t&);
+// The vector kernels. Each takes 64 positions at a time through three
+// phases, by how much of the pattern still fits before the end:
+//  1. the whole pattern: the two filter positions give a mask of candidates,
+//     and the other positions, rarest first, narrow it in the same vector
+//     steps until it is empty or holds exact matches, so a dense run of
+//     candidates costs a few compares per position, not a check each;
+//  2. only the filter positions: each candidate is checked on its own;
+//  3. the last positions, one at a time.
+// Loads never leave [data, data + n).
 
+#define TRAWL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+// Bit j: s[j] is a or b, for j < 64.
+TRAWL_AVX2_INLINE std::uint64_t eqAvx2(const unsigned char* s, __m256i a, __m256i b) {
+  const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+  const __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(x0, a), _mm256_cmpeq_epi8(x0, b));
+  const __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(x1, a), _mm256_cmpeq_epi8(x1, b));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+}
+
+struct FilterAvx2 {
+  const unsigned char* s1;
+  const unsigned char* s2;
+  __m256i a1, b1, a2, b2;
+};
+
+// Bit j: position pos + j passes the filter.
 template <bool kPair>
-std::size_t scanSse2(const BytePattern& p, const unsigned char* data, std::size_t pos, std::size_t n,
-                     std::uint64_t& found) {
-  found = 0;
-  const std::size_t reach = std::max(p.first, p.second) + 64;
-  if (n < reach) return pos;
-  const std::size_t stop = n - reach;
-  const __m128i a1 = _mm_set1_epi8(static_cast<char>(p.firstBytes[0]));
-  const __m128i b1 = _mm_set1_epi8(static_cast<char>(p.firstBytes[1]));
-  const __m128i a2 = _mm_set1_epi8(static_cast<char>(p.secondBytes[0]));
-  const __m128i b2 = _mm_set1_epi8(static_cast<char>(p.secondBytes[1]));
-  const unsigned char* s1 = data + p.first;
-  const unsigned char* s2 = data + p.second;
-  const auto hits = [&](std::size_t at) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + at));
-    __m128i h = _mm_or_si128(_mm_cmpeq_epi8(x, a1), _mm_cmpeq_epi8(x, b1));
-    if constexpr (kPair) {
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + at));
-      h = _mm_and_si128(h, _mm_or_si128(_mm_cmpeq_epi8(y, a2), _mm_cmpeq_epi8(y, b2)));
-    }
-    return h;
-  };
-  for (; pos <= stop; pos += 64) {
-    const __m128i h0 = hits(pos), h1 = hits(pos + 16), h2 = hits(pos + 32), h3 = hits(pos + 48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0) {
-      const auto mask = [](__m128i h) { return static_cast<std::uint64_t>(_mm_movemask_epi8(h)); };
-      found = mask(h0) | mask(h1) << 16 | mask(h2) << 32 | mask(h3) << 48;
-      return pos;
-    }
+TRAWL_AVX2_INLINE std::uint64_t filterAvx2(const FilterAvx2& f, std::size_t pos) {
+  const unsigned char* s1 = f.s1 + pos;
+  const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1));
+  const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + 32));
+  __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(x0, f.a1), _mm256_cmpeq_epi8(x0, f.b1));
+  __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(x1, f.a1), _mm256_cmpeq_epi8(x1, f.b1));
+  if constexpr (kPair) {
+    const unsigned char* s2 = f.s2 + pos;
+    const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2));
+    const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2 + 32));
+    h0 = _mm256_and_si256(h0, _mm256_or_si256(_mm256_cmpeq_epi8(y0, f.a2), _mm256_cmpeq_epi8(y0, f.b2)));
+    h1 = _mm256_and_si256(h1, _mm256_or_si256(_mm256_cmpeq_epi8(y1, f.a2), _mm256_cmpeq_epi8(y1, f.b2)));
   }
-  return pos;
+  const __m256i any = _mm256_or_si256(h0, h1);
+  if (_mm256_testz_si256(any, any)) return 0;
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32;
 }
 
 template <bool kPair>
-__attribute__((target("avx2"))) std::size_t scanAvx2(const BytePattern& p, const unsigned char* data,
-                                                     std::size_t pos, std::size_t n, std::uint64_t& found) {
-  found = 0;
-  const std::size_t reach = std::max(p.first, p.second) + 64;
-  if (n < reach) return pos;
-  const std::size_t stop = n - reach;
-  const __m256i a1 = _mm256_set1_epi8(static_cast<char>(p.firstBytes[0]));
-  const __m256i b1 = _mm256_set1_epi8(static_cast<char>(p.firstBytes[1]));
-  const __m256i a2 = _mm256_set1_epi8(static_cast<char>(p.secondBytes[0]));
-  const __m256i b2 = _mm256_set1_epi8(static_cast<char>(p.secondBytes[1]));
-  const unsigned char* s1 = data + p.first;
-  const unsigned char* s2 = data + p.second;
-  for (; pos <= stop; pos += 64) {
-    const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + pos));
-    const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s1 + pos + 32));
-    __m256i h0 = _mm256_or_si256(_mm256_cmpeq_epi8(x0, a1), _mm256_cmpeq_epi8(x0, b1));
-    __m256i h1 = _mm256_or_si256(_mm256_cmpeq_epi8(x1, a1), _mm256_cmpeq_epi8(x1, b1));
-    if constexpr (kPair) {
-      const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2 + pos));
-      const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s2 + pos + 32));
-      h0 = _mm256_and_si256(h0, _mm256_or_si256(_mm256_cmpeq_epi8(y0, a2), _mm256_cmpeq_epi8(y0, b2)));
-      h1 = _mm256_and_si256(h1, _mm256_or_si256(_mm256_cmpeq_epi8(y1, a2), _mm256_cmpeq_epi8(y1, b2)));
-    }
-    const __m256i any = _mm256_or_si256(h0, h1);
-    if (!_mm256_testz_si256(any, any)) {
-      found = static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
-              static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32;
-      return pos;
+__attribute__((target("avx2"))) std::int64_t findAvx2(const BytePattern& p, const unsigned char* data,
+                                                      std::size_t n) {
+  const std::size_t m = p.length();
+  const std::size_t last = n - m;
+  const FilterAvx2 f{data + p.first,
+                     data + p.second,
+                     _mm256_set1_epi8(static_cast<char>(p.firstBytes[0])),
+                     _mm256_set1_epi8(static_cast<char>(p.firstBytes[1])),
+                     _mm256_set1_epi8(static_cast<char>(p.secondBytes[0])),
+                     _mm256_set1_epi8(static_cast<char>(p.secondBytes[1]))};
+  std::size_t pos = 0;
+  if (!p.row0.empty() && n >= m + 63) {
+    const std::size_t stop = n - m - 63;
+    while (pos + 64 <= stop && (filterAvx2<kPair>(f, pos) | filterAvx2<kPair>(f, pos + 64)) == 0) pos += 128;
+    for (; pos <= stop; pos += 64) {
+      std::uint64_t found = filterAvx2<kPair>(f, pos);
+      for (std::size_t i = 0; found != 0 && i < p.refineOrder.size(); ++i) {
+        const std::size_t k = p.refineOrder[i];
+        found &= eqAvx2(data + pos + k, _mm256_set1_epi8(static_cast<char>(p.row0[k])),
+                        _mm256_set1_epi8(static_cast<char>(p.row1[k])));
+      }
+      if (found != 0) return static_cast<std::int64_t>(pos + static_cast<std::size_t>(std::countr_zero(found)));
     }
   }
-  return pos;
+  const std::size_t reach = std::max(p.first, p.second) + 64;
+  if (n >= reach) {
+    for (const std::size_t stop = n - reach; pos <= stop; pos += 64) {
+      for (std::uint64_t found = filterAvx2<kPair>(f, pos); found != 0; found &= found - 1) {
+        const std::size_t c = pos + static_cast<std::size_t>(std::countr_zero(found));
+        if (c > last) return -1;
+        if (p.filterIsExact || verifySse2(p, data + c, data + n)) return static_cast<std::int64_t>(c);
+      }
+    }
+  }
+  return scanScalar(p, data, pos, last, [&](const unsigned char* s) { return verifySse2(p, s, data + n); });
 }
 
-ScanFn scanFor(Matcher::Kernel kernel, bool pair) {
-  if (kernel == Matcher::Kernel::Avx2) return pair ? scanAvx2<true> : scanAvx2<false>;
-  return pair ? scanSse2<true> : scanSse2<false>;
+#undef TRAWL_AVX2_INLINE
+
+// Bit j: s[j] is a or b, for j < 64.
+inline std::uint64_t eqSse2(const unsigned char* s, __m128i a, __m128i b) {
+  std::uint64_t bits = 0;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * q));
+    const __m128i h = _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b));
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(h))) << (16 * q);
+  }
+  return bits;
+}
+
+struct FilterSse2 {
+  const unsigned char* s1;
+  const unsigned char* s2;
+  __m128i a1, b1, a2, b2;
+};
+
+template <bool kPair>
+inline __m128i filterSse2Part(const FilterSse2& f, std::size_t at) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.s1 + at));
+  __m128i h = _mm_or_si128(_mm_cmpeq_epi8(x, f.a1), _mm_cmpeq_epi8(x, f.b1));
+  if constexpr (kPair) {
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.s2 + at));
+    h = _mm_and_si128(h, _mm_or_si128(_mm_cmpeq_epi8(y, f.a2), _mm_cmpeq_epi8(y, f.b2)));
+  }
+  return h;
+}
+
+template <bool kPair>
+inline std::uint64_t filterSse2(const FilterSse2& f, std::size_t pos) {
+  const __m128i h0 = filterSse2Part<kPair>(f, pos);
+  const __m128i h1 = filterSse2Part<kPair>(f, pos + 16);
+  const __m128i h2 = filterSse2Part<kPair>(f, pos + 32);
+  const __m128i h3 = filterSse2Part<kPair>(f, pos + 48);
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) return 0;
+  const auto bits = [](__m128i h) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(h))); };
+  return bits(h0) | bits(h1) << 16 | bits(h2) << 32 | bits(h3) << 48;
+}
+
+template <bool kPair>
+std::int64_t findSse2(const BytePattern& p, const unsigned char* data, std::size_t n) {
+  const std::size_t m = p.length();
+  const std::size_t last = n - m;
+  const FilterSse2 f{data + p.first,
+                     data + p.second,
+                     _mm_set1_epi8(static_cast<char>(p.firstBytes[0])),
+                     _mm_set1_epi8(static_cast<char>(p.firstBytes[1])),
+                     _mm_set1_epi8(static_cast<char>(p.secondBytes[0])),
+                     _mm_set1_epi8(static_cast<char>(p.secondBytes[1]))};
+  std::size_t pos = 0;
+  if (!p.row0.empty() && n >= m + 63) {
+    for (const std::size_t stop = n - m - 63; pos <= stop; pos += 64) {
+      std::uint64_t found = filterSse2<kPair>(f, pos);
+      for (std::size_t i = 0; found != 0 && i < p.refineOrder.size(); ++i) {
+        const std::size_t k = p.refineOrder[i];
+        found &= eqSse2(data + pos + k, _mm_set1_epi8(static_cast<char>(p.row0[k])),
+                        _mm_set1_epi8(static_cast<char>(p.row1[k])));
+      }
+      if (found != 0) return static_cast<std::int64_t>(pos + static_cast<std::size_t>(std::countr_zero(found)));
+    }
+  }
+  const std::size_t reach = std::max(p.first, p.second) + 64;
+  if (n >= reach) {
+    for (const std::size_t stop = n - reach; pos <= stop; pos += 64) {
+      for (std::uint64_t found = filterSse2<kPair>(f, pos); found != 0; found &= found - 1) {
+        const std::size_t c = pos + static_cast<std::size_t>(std::countr_zero(found));
+        if (c > last) return -1;
+        if (p.filterIsExact || verifySse2(p, data + c, data + n)) return static_cast<std::int64_t>(c);
+      }
+    }
+  }
+  return scanScalar(p, data, pos, last, [&](const unsigned char* s) { return verifySse2(p, s, data + n); });
+}
+
+using FindFn = std::int64_t (*)(const BytePattern&, const unsigned char*, std::size_t);
+
+FindFn vectorFind(Matcher::Kernel kernel, bool pair) {
+  if (kernel == Matcher::Kernel::Avx2) return pair ? findAvx2<true> : findAvx2<false>;
+  return pair ? findSse2<true> : findSse2<false>;
 }
 
 #endif  // __x86_64__
@@ -276,23 +371,8 @@ std::int64_t findPattern(const BytePattern& p, const unsigned char* data, std::s
   const std::size_t last = n - m;
 #if defined(__x86_64__)
   if (kernel != Matcher::Kernel::Portable) {
-    const auto verify = [&](const unsigned char* s) { return verifySse2(p, s, data + n); };
-    std::size_t pos = 0;
-    if (p.vectorFilter) {
-      const ScanFn scan = scanFor(kernel, p.second != p.first);
-      for (;;) {
-        std::uint64_t found;
-        pos = scan(p, data, pos, n, found);
-        if (found == 0) break;
-        for (; found != 0; found &= found - 1) {
-          const std::size_t c = pos + static_cast<std::size_t>(std::countr_zero(found));
-          if (c > last) return -1;
-          if (p.filterIsExact || verify(data + c)) return static_cast<std::int64_t>(c);
-        }
-        pos += 64;
-      }
-    }
-    return scanScalar(p, data, pos, last, verify);
+    if (p.vectorFilter) return vectorFind(kernel, p.second != p.first)(p, data, n);
+    return scanScalar(p, data, 0, last, [&](const unsigned char* s) { return verifySse2(p, s, data + n); });
   }
 #endif
   return scanScalar(p, data, 0, last, [&](const unsigned char* s) { return verifyScalar(p, s); });

@@ -42,7 +42,7 @@ class Form1 : public QWidget, public RunWindow {
 
   SearchRun& searchRun() { return run_; }
   // The results window, while it is open.
-  Form2* resultsWindow() const { return form2_; }
+  Form2* resultsWindow() const;
 
   // RunWindow
   std::string searchText() const override;

@@ -44,8 +44,11 @@ QMargins expectedFrame(const QWidget& form) {
 // placing the window again, once; a later move (the user's) is left alone.
 class PlaceAgainWhenFramed : public QObject {
  public:
+  static constexpr const char* kName = "trawl-place-again-when-framed";
+
   PlaceAgainWhenFramed(QWidget& form, void (*place)(QWidget&))
       : QObject(&form), form_(form), place_(place), assumed_(outerSize(form)) {
+    setObjectName(QLatin1String(kName));
     form.installEventFilter(this);
   }
 
@@ -78,8 +81,9 @@ class PlaceAgainWhenFramed : public QObject {
 
 void placeAgainWhenFramed(QWidget& form, void (*place)(QWidget&)) {
   if (form.isVisible()) return;
-  for (PlaceAgainWhenFramed* earlier : form.findChildren<PlaceAgainWhenFramed*>(Qt::FindDirectChildrenOnly))
-    delete earlier;
+  // Without a meta-object of its own it is found by name, not by type.
+  const QString name = QLatin1String(PlaceAgainWhenFramed::kName);
+  for (QObject* earlier : form.findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) delete earlier;
   new PlaceAgainWhenFramed(form, place);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLockFile>
@@ -12,7 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/tempdir.h"
 
@@ -119,10 +121,22 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
   EXPECT_EQ(test::readFile(confFile()).find("banana"), std::string::npos);
 }
 
+TEST_F(SettingsTest, StoreBehindASymlinkIsUpdatedThroughIt) {
+  home_.mkdir("dotfiles");
+  home_.write("dotfiles/Marlowfen.conf", "[Trawlmark]\nDrive=/mnt\n");
+  home_.mkdir("Marlowfen");
+  home_.symlink("../dotfiles/Marlowfen.conf", "Marlowfen/Marlowfen.conf");
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error)) << error.toStdString();
+  EXPECT_TRUE(fs::is_symlink(confFile()));
+  EXPECT_EQ(test::readFile(home_.file("dotfiles/Marlowfen.conf")), "[Trawlmark]\nDrive=/mnt\nPath=/mnt/docs\n");
+}
+
 struct KeepLogCase {
   const char* stored;
   int state;
 };
+void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 
 class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
 
@@ -161,7 +175,7 @@ class LiveLockTest : public SettingsTest, public testing::WithParamInterface<boo
 
 TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   const bool oldLock = GetParam();
-  writeInitialStore();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
 
   Pipe ready, release;
@@ -210,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest, testing::Values(false, true),
                          });
 
 TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
-  writeInitialStore();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const QString lockPath = q(lockFile());
   // The child ends without unlocking, as a crashed program would.
   ASSERT_EQ(test::runInChild([&] { return (new QLockFile(lockPath))->lock() ? 0 : 1; }), 0);
@@ -223,7 +237,7 @@ TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
 }
 
 TEST_F(SettingsTest, OldLockFileWithGarbageIsTakenOver) {
-  writeInitialStore();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   home_.write("Marlowfen/Marlowfen.conf.lock", std::string("banana\n\x01\xff", 9));
   fs::last_write_time(lockFile(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
 
@@ -235,11 +249,12 @@ TEST_F(SettingsTest, OldLockFileWithGarbageIsTakenOver) {
 
 struct UnwritableCase {
   const char* name;
-  const char* content;  // of the store before the write; nullptr: written by QSettings
+  const char* content;  // of the store before the write; nullptr: written by WriteSettings
   fs::perms folder;
   fs::perms file;
   const char* reason;
 };
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableTest : public SettingsTest, public testing::WithParamInterface<UnwritableCase> {};
 
@@ -249,7 +264,7 @@ TEST_P(UnwritableTest, FailsWithAReasonAndKeepsTheStore) {
     home_.mkdir("Marlowfen");
     home_.write("Marlowfen/Marlowfen.conf", c.content);
   } else {
-    writeInitialStore();
+    ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   }
   const std::string before = test::readFile(confFile());
   using fs::perms;
@@ -285,9 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
-  writeInitialStore();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
-  // A file size limit fails the write part-way, as a full disk does.
+  // A file size limit fails the write part-way, as a full disk does. QSettings
+  // alone renames the truncated file into place here and reports success.
   const int result = test::runInChild([] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};

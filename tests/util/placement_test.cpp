@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace trawl::placement {
@@ -15,6 +16,7 @@ struct RoundCase {
   double value;
   std::int64_t expected;
 };
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundHalfEvenTest : public testing::TestWithParam<RoundCase> {};
 
@@ -46,6 +48,7 @@ struct CenterCase {
   float w, h, sw, sh;
   std::int64_t left, top;
 };
+void PrintTo(const CenterCase& c, std::ostream* os) { *os << c.name; }
 
 class CenteredTest : public testing::TestWithParam<CenterCase> {};
 
@@ -74,6 +77,7 @@ struct TopCenterCase {
   const char* name;
   float w, sw, left;
 };
+void PrintTo(const TopCenterCase& c, std::ostream* os) { *os << c.name; }
 
 class TopCenterLeftTest : public testing::TestWithParam<TopCenterCase> {};
 

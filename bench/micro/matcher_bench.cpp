@@ -1,0 +1,153 @@
+// The matcher alone over text in memory. Throughput is the "bytes" rate
+// (decimal: G/s is 10^9 bytes a second).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/matcher.h"
+
+namespace {
+
+using trawl::Matcher;
+
+constexpr std::size_t kTextSize = std::size_t{1} << 30;
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+// English-like Windows-1252 prose with CRLF line breaks, a few capitals and
+// accented words, never a '#'. "Ravenscroft" is planted once, 1 MiB before
+// the end; "Thistlewaite" and "éloïse šárka-haÿ" are absent, with near misses.
+const std::string& englishText() {
+  static const std::string text = [] {
+    const std::vector<std::string> words = {
+        "the", "of", "and", "to", "a", "in", "is", "it", "you", "that", "he", "was", "for", "on", "are", "with",
+        "as", "his", "they", "be", "at", "one", "have", "this", "from", "or", "had", "by", "word", "but", "what",
+        "some", "we", "can", "out", "other", "were", "all", "there", "when", "up", "use", "your", "how", "said",
+        "each", "she", "which", "do", "their", "time", "if", "will", "way", "about", "many", "then", "them",
+        "write", "would", "like", "so", "these", "her", "long", "make", "thing", "see", "him", "two", "has",
+        "look", "more", "day", "could", "go", "come", "did", "number", "sound", "no", "most", "people", "my",
+        "over", "know", "water", "than", "call", "first", "who", "may", "down", "side", "been", "now", "find",
+        "new", "work", "part", "take", "get", "place", "made", "live", "where", "after", "back", "little",
+        "only", "round", "man", "year", "came", "show", "every", "good", "me", "give", "our", "under", "name",
+        "very", "through", "just", "form", "sentence", "great", "think", "say", "help", "low", "line", "quick",
+        "mountain", "village", "river", "between", "question", "thistle", "wait", "waiter", "raven", "croft",
+        "ravens", "crofter", "lewis", "whistle", "waite", "1987", "42", "2024",
+        "caf\xE9", "d\xE9j\xE0", "na\xEFve", "\xC9lo\xEFse", "\x8A\xE1rka", "Ha\xFF", "\x9C" "uvre", "\xC9LAN",
+        "soci\xE9t\xE9", "M\xFCller", "gar\xE7on",
+    };
+    std::mt19937_64 rng(7);
+    std::string t;
+    t.reserve(kTextSize + 128);
+    std::size_t lineStart = 0;
+    bool sentenceStart = true;
+    while (t.size() < kTextSize) {
+      const std::uint64_t r = rng();
+      std::string_view w = words[r % words.size()];
+      const std::size_t at = t.size();
+      t += w;
+      if (sentenceStart && t[at] >= 'a' && t[at] <= 'z') t[at] = static_cast<char>(t[at] - 32);
+      sentenceStart = false;
+      const unsigned mark = (r >> 32) % 16;
+      if (mark == 0) {
+        t += '.';
+        sentenceStart = true;
+      } else if (mark == 1) {
+        t += ',';
+      }
+      if (t.size() - lineStart > 60 + (r >> 40) % 30) {
+        t += (r >> 50) % 8 == 0 ? "\r\n\r\n" : "\r\n";
+        lineStart = t.size();
+      } else {
+        t += ' ';
+      }
+    }
+    t.resize(kTextSize);
+    t.replace(kTextSize - (1 << 20), 11, "Ravenscroft");
+    return t;
+  }();
+  return text;
+}
+
+// Runs of nine 'e's: every position passes any prefilter for "eeeeeeeeee".
+const std::string& eeeText() {
+  static const std::string text = [] {
+    std::string t;
+    t.reserve(64 << 20);
+    while (t.size() < (64 << 20)) t += "eeeeEeeee ";
+    return t;
+  }();
+  return text;
+}
+
+void scanWhole(benchmark::State& state, std::string_view needle, const std::string& text, Matcher::Kernel kernel) {
+  const Matcher matcher(needle, kernel);
+  if (matcher.kernel() != kernel) {
+    state.SkipWithError("kernel not available on this processor");
+    return;
+  }
+  std::int64_t at = -1;
+  for (auto _ : state) {
+    at = matcher.findIn(text);
+    benchmark::DoNotOptimize(at);
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(at < 0 ? text.size() : at),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["found_at"] = static_cast<double>(at);
+}
+
+void scanChunked(benchmark::State& state, std::string_view needle, const std::string& text) {
+  const Matcher matcher(needle);
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  for (auto _ : state) {
+    auto scan = matcher.begin();
+    std::int64_t at = -1;
+    for (std::size_t end = 0; end < text.size() && at < 0;) {
+      const std::size_t start = end - std::min(matcher.carry(), end);
+      end = std::min(text.size(), end + kChunkSize);
+      at = scan.feed(data + start, end - start, static_cast<std::int64_t>(start));
+    }
+    benchmark::DoNotOptimize(at);
+  }
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+constexpr Matcher::Kernel kKernels[] = {Matcher::Kernel::Portable, Matcher::Kernel::Sse2, Matcher::Kernel::Avx2};
+constexpr const char* kKernelNames[] = {"portable", "sse2", "avx2"};
+
+struct Needle {
+  const char* name;
+  const char* text;
+  const std::string& (*haystack)();
+};
+
+const Needle kNeedles[] = {
+    {"absent", "thistlewaite", englishText},
+    {"present_near_end", "ravenscroft", englishText},
+    {"one_byte_absent", "#", englishText},
+    {"accented_absent", "éloïse šárka-haÿ", englishText},
+    {"pathological_eee", "eeeeeeeeee", eeeText},
+};
+
+const bool kRegistered = [] {
+  for (const auto& n : kNeedles)
+    for (std::size_t k = 0; k < std::size(kKernels); ++k)
+      benchmark::RegisterBenchmark((std::string("Matcher/") + n.name + "/" + kKernelNames[k]).c_str(),
+                                   [n, k](benchmark::State& s) { scanWhole(s, n.text, n.haystack(), kKernels[k]); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+  benchmark::RegisterBenchmark("Matcher/absent/chunks_256KiB",
+                               [](benchmark::State& s) { scanChunked(s, "thistlewaite", englishText()); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds a release build, makes the benchmark folders once, and measures the
+# engine against ripgrep and the read-and-memchr ceiling on the same warm
+# folders. Figures go to standard output.
+#   bench/run.sh [CORPUS_DIR]      (default: ./corpus, made when missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+corpus=${1:-$top/corpus}
+shared=$top/../shared/bench
+scripts/deps.sh test
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release --parallel "$(nproc)" --target trawlmark-bench trawl-microbench
+tool=$top/build/release/bench/trawlmark-bench
+
+[ -f "$corpus/manifest.json" ] || python3 "$shared/make_corpus.py" "$corpus"
+readscan=$top/build/release/bench/readscan
+cc -O2 -pthread -o "$readscan" "$shared/readscan.c"
+
+rg_cmd="rg -a -i -l -F --max-depth 1 -g '*.txt'"
+cd "$corpus"
+for folder in many big; do
+  for needle in Thistlewaite Ravenscroft; do
+    echo "== $folder, $needle"
+    hyperfine -N -i -w 3 -r 10 --export-markdown - \
+      "$tool $folder $needle" \
+      "$rg_cmd $needle $folder" \
+      "$tool --workers 1 $folder $needle" \
+      "$rg_cmd -j1 $needle $folder" \
+      "$readscan -t $(nproc) $folder" \
+      "$readscan -t 1 $folder" | grep '^|'
+  done
+done
+
+echo "== peak memory on big/"
+/usr/bin/time -f "%M KiB" "$tool" big Thistlewaite 2>&1 >/dev/null | tail -n 1
+
+echo "== Stop in the middle of a 512 MiB file (one worker)"
+"$tool" --workers 1 --stop-after-ms 60 big Thistlewaite 2>&1 >/dev/null
+
+echo "== the reports agree with manifest.json"
+python3 "$top/bench/check_manifest.py" "$tool" "$corpus"
+
+echo "== matcher alone"
+"$top/build/release/bench/trawl-microbench" --benchmark_min_time=0.5

@@ -1,0 +1,228 @@
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "settings/settings.h"
+#include "ui/drivelist.h"
+#include "ui/filelist.h"
+#include "ui/folderlist.h"
+#include "ui/form2.h"
+#include "ui/messages.h"
+#include "ui/windowplacement.h"
+#include "util/paths.h"
+
+namespace trawl {
+namespace {
+
+using messages::BoxStyle;
+
+QString fromBytes(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+template <typename Control>
+Control* place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(twipsRect(left, top, width, height));
+  return control;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+              int height) {
+  auto* control = place(new QLabel(caption, parent), name, left, top, width, height);
+  control->setTextFormat(Qt::PlainText);  // file names are never markup
+  control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return control;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height) {
+  auto* control = place(new QPushButton(caption, parent), name, left, top, width, height);
+  control->setAutoDefault(false);  // neither Enter nor Esc presses a button
+  control->setDefault(false);
+  return control;
+}
+
+QFont windowFont(double points) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(points);
+  return font;
+}
+
+}  // namespace
+
+Form1::Form1(RunOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      run_(*this, options) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Trawl Mark"));
+  setWindowIcon(QApplication::windowIcon());
+  setFont(windowFont(8.25));
+  setFixedSize(twipsRect(0, 0, 6000, 2280).size());
+  createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
+}
+
+Form1::~Form1() { delete form2_; }
+
+Form2* Form1::resultsWindow() const { return form2_; }
+
+void Form1::createControls(const QString& logPath) {
+  Dir1 = place(new FolderList(this), "Dir1", 120, 120, 1575, 1665);
+  Drive1 = place(new DriveList(this), "Drive1", 120, 1850, 1575, 315);
+  File1 = place(new FileList(this), "File1", 1800, 120, 1575, 2040);
+  Label4 = label(this, "Label4", QStringLiteral("Find:"), 3480, 120, 495, 255);
+  Label4->setFont(windowFont(9.75));
+  Text2 = place(new QLineEdit(this), "Text2", 4200, 120, 1695, 285);
+  Command1 = button(this, "Command1", QStringLiteral("Start"), 3480, 600, 735, 255);
+  Command3 = button(this, "Command3", QStringLiteral("Pause"), 4320, 600, 735, 255);
+  Command2 = button(this, "Command2", QStringLiteral("Stop"), 5160, 600, 735, 255);
+  Label8 = label(this, "Label8", QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
+  Label9 = label(this, "Label9", QStringLiteral("0"), 4920, 840, 375, 255);
+  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 855, 255);
+  Label1 = label(this, "Label1", QString(), 4440, 1200, 1455, 255);
+  Label6 = label(this, "Label6", QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
+  Label2 = label(this, "Label2", QStringLiteral("0"), 4560, 1560, 495, 255);
+  Label7 = label(this, "Label7", QStringLiteral("of"), 5040, 1560, 255, 255);
+  Label3 = label(this, "Label3", QStringLiteral("0"), 5400, 1560, 495, 255);
+  Check1 = place(new QCheckBox(QStringLiteral("Keep Log"), this), "Check1", 3480, 1920, 1095, 255);
+  Check1->setToolTip(logPath);
+  Command4 = button(this, "Command4", QStringLiteral("Help"), 4560, 1920, 615, 255);
+
+  QWidget::setTabOrder(Dir1, Command1);
+  QWidget::setTabOrder(Command1, Drive1);
+  QWidget::setTabOrder(Drive1, Text2);
+  QWidget::setTabOrder(Text2, Command2);
+  QWidget::setTabOrder(Command2, Command3);
+  QWidget::setTabOrder(Command3, Command4);
+  QWidget::setTabOrder(Command4, Check1);
+
+  connect(Drive1, &DriveList::selectionChanged, this, &Form1::Drive1_Change);
+  connect(Drive1, &DriveList::driveRefused, this, &Form1::driveNotReady);
+  connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
+  connect(Dir1, &FolderList::openFailed, this, &Form1::folderNotOpened);
+  connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+  connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+  connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+
+  // The lists open on the home folder until the store says otherwise.
+  Dir1->setPath(QFile::encodeName(QDir::homePath()));
+}
+
+void Form1::Form_Load() {
+  PlaceTopCenter(*this);
+  Check1->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
+  Drive1->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
+  Dir1->setPath(QFile::encodeName(ReadSetting(kApplication, kSection, kPathKey, QString())));
+  Label9->setText(QString::number(File1->count()));
+  Dir1->setFocus();
+}
+
+void Form1::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  {
+    // Whatever the run would do next waits until the store is written.
+    SearchRun::Hold hold(run_);
+    const SettingValues values = {
+        {kKeepLogKey, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {kDriveKey, Drive1->selectionText()},
+        {kPathKey, Dir1->path()},
+    };
+    QString reason;
+    if (!WriteSettings(kApplication, kSection, values, &reason))
+      messages::showBox(this, messages::settingsNotSaved(reason), BoxStyle::Critical, messages::kErrorTitle);
+  }
+  run_.abandon();
+  if (form2_) form2_->close();
+  QApplication::quit();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+void Form1::Drive1_Change() { Dir1->setPath(Drive1->currentFolder()); }
+
+void Form1::Dir1_Change() {
+  Drive1->folderOpened(Dir1->pathBytes());
+  File1->setFolder(Dir1->pathBytes());
+  Label9->setText(QString::number(File1->count()));
+}
+
+void Form1::Command1_Click() { run_.Command1_Click(); }
+void Form1::Command2_Click() { run_.Command2_Click(); }
+void Form1::Command3_Click() { run_.Command3_Click(); }
+void Form1::Command4_Click() { showHoldingBox(messages::help()); }
+
+void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
+  showHoldingBox(messages::folderNotOpened(QString::fromUtf8(path), reason));
+}
+
+void Form1::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }
+
+void Form1::showHoldingBox(const QString& text) {
+  SearchRun::Hold hold(run_);
+  messages::showBox(this, text, BoxStyle::Critical, messages::kErrorTitle);
+}
+
+std::string Form1::searchText() const { return Text2->text().toStdString(); }
+
+void Form1::setSearchText(const std::string& text) { Text2->setText(fromBytes(text)); }
+
+std::string Form1::folderPath() const { return Dir1->pathBytes().toStdString(); }
+
+std::vector<std::string> Form1::fileNames() const { return File1->fileNames(); }
+
+void Form1::setCurrentFile(const std::string& name) { Label1->setText(fromBytes(name)); }
+
+void Form1::setPosition(std::int64_t bytes) { Label2->setText(QString::number(bytes)); }
+
+void Form1::setLength(std::int64_t bytes) { Label3->setText(QString::number(bytes)); }
+
+bool Form1::keepLog() const { return Check1->isChecked(); }
+
+void Form1::reportEmptySearchString() {
+  messages::showBox(this, messages::emptySearchString(), BoxStyle::Critical, messages::kErrorTitle);
+}
+
+void Form1::reportMissingFile(const std::string& path) {
+  messages::showBox(this, messages::missingFile(fromBytes(path)), BoxStyle::Critical, messages::kErrorTitle);
+}
+
+void Form1::reportUnreadableFile(const std::string& path, std::error_code reason) {
+  messages::showBox(this, messages::unreadableFile(fromBytes(path), reason), BoxStyle::Critical,
+                    messages::kErrorTitle);
+}
+
+void Form1::reportPaused() { messages::showBox(this, messages::paused(), BoxStyle::Plain); }
+
+void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) {
+  messages::showBox(this, messages::logFailed(fromBytes(logPath), reason), BoxStyle::Critical,
+                    messages::kErrorTitle);
+}
+
+void Form1::showReport(const std::string& report) {
+  if (!form2_) {
+    form2_ = new Form2;
+    form2_->Form_Load();
+  }
+  form2_->show();
+  form2_->Text1->setPlainText(fromBytes(report));
+}
+
+void Form1::post(std::function<void()> task) {
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+}  // namespace trawl
