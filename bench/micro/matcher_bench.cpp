@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -117,6 +118,14 @@ void scanChunked(benchmark::State& state, std::string_view needle, const std::st
       benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The ceiling: one absent byte, found by the C library.
+void memchrAbsent(benchmark::State& state) {
+  const std::string& text = englishText();
+  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(text.data(), '#', text.size()));
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 constexpr Matcher::Kernel kKernels[] = {Matcher::Kernel::Portable, Matcher::Kernel::Sse2, Matcher::Kernel::Avx2};
 constexpr const char* kKernelNames[] = {"portable", "sse2", "avx2"};
 
@@ -141,6 +150,7 @@ const bool kRegistered = [] {
                                    [n, k](benchmark::State& s) { scanWhole(s, n.text, n.haystack(), kKernels[k]); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
+  benchmark::RegisterBenchmark("memchr/one_byte_absent", memchrAbsent)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Matcher/absent/chunks_256KiB",
                                [](benchmark::State& s) { scanChunked(s, "thistlewaite", englishText()); })
       ->Unit(benchmark::kMillisecond)

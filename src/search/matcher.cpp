@@ -15,8 +15,8 @@
 #endif
 
 // A pattern is a sequence of small sets of accepted bytes. The search tests
-// two rare positions of it against their sets, 16 or 32 file positions at a
-// time, and checks the few candidates that pass in full.
+// two rare positions of it against their sets for 64 file positions at a
+// time, in 16- or 32-byte vectors, and checks the few that pass in full.
 
 namespace trawl {
 namespace {
@@ -32,8 +32,9 @@ class ByteSet {
   }
   std::vector<unsigned char> members() const {
     std::vector<unsigned char> out;
-    for (int b = 0; b < 256; ++b)
-      if (has(static_cast<unsigned char>(b))) out.push_back(static_cast<unsigned char>(b));
+    for (int w = 0; w < 4; ++w)
+      for (auto word = bits_[w]; word != 0; word &= word - 1)
+        out.push_back(static_cast<unsigned char>(64 * w + std::countr_zero(word)));
     return out;
   }
 
@@ -62,7 +63,6 @@ constexpr std::array<std::uint16_t, 256> kByteFrequency = [] {
   f['\t'] = 5;
   f[0xE9] = 8;  // é, the commonest accented letter
   for (int b : {0xE0, 0xE2, 0xE7, 0xE8, 0xEA, 0xF4, 0xF6, 0xFC}) f[b] = 3;
-  f[0xC9] = 2;
   return f;
 }();
 
@@ -78,12 +78,13 @@ struct BytePattern {
   std::array<unsigned char, 2> secondBytes{};
   bool vectorFilter = false;
   bool filterIsExact = false;  // the filter positions cover the whole pattern
-  std::vector<std::size_t> refineOrder;  // the other positions, rarest first
 
   // When every set holds at most two bytes: each position's bytes as two
-  // rows, padded to whole 16-byte blocks, for the vector check.
+  // rows, padded to whole 16-byte blocks, for the vector checks; and the
+  // positions besides the filter's, rarest first.
   std::vector<unsigned char> row0;
   std::vector<unsigned char> row1;
+  std::vector<std::size_t> refineOrder;
 
   std::size_t length() const { return sets.size(); }
 };
@@ -254,9 +255,7 @@ __attribute__((target("avx2"))) std::int64_t findAvx2(const BytePattern& p, cons
                      _mm256_set1_epi8(static_cast<char>(p.secondBytes[1]))};
   std::size_t pos = 0;
   if (!p.row0.empty() && n >= m + 63) {
-    const std::size_t stop = n - m - 63;
-    while (pos + 64 <= stop && (filterAvx2<kPair>(f, pos) | filterAvx2<kPair>(f, pos + 64)) == 0) pos += 128;
-    for (; pos <= stop; pos += 64) {
+    for (const std::size_t stop = n - m - 63; pos <= stop; pos += 64) {
       std::uint64_t found = filterAvx2<kPair>(f, pos);
       for (std::size_t i = 0; found != 0 && i < p.refineOrder.size(); ++i) {
         const std::size_t k = p.refineOrder[i];
@@ -280,6 +279,10 @@ __attribute__((target("avx2"))) std::int64_t findAvx2(const BytePattern& p, cons
 }
 
 #undef TRAWL_AVX2_INLINE
+
+// The same three phases in 16-byte vectors, for processors without AVX2. The
+// code is repeated because GCC inlines the AVX2 primitives only into
+// functions compiled for AVX2 themselves.
 
 // Bit j: s[j] is a or b, for j < 64.
 inline std::uint64_t eqSse2(const unsigned char* s, __m128i a, __m128i b) {
@@ -364,7 +367,8 @@ FindFn vectorFind(Matcher::Kernel kernel, bool pair) {
 
 #endif  // __x86_64__
 
-std::int64_t findPattern(const BytePattern& p, const unsigned char* data, std::size_t n, Matcher::Kernel kernel) {
+std::int64_t findPattern(const BytePattern& p, const unsigned char* data, std::size_t n,
+                         [[maybe_unused]] Matcher::Kernel kernel) {
   const std::size_t m = p.length();
   if (m == 0) return n > 0 ? 0 : -1;
   if (n < m) return -1;

@@ -8,8 +8,9 @@ namespace trawl {
 
 void setUpApplication(QApplication& app) {
   QApplication::setOrganizationName(QStringLiteral("Marlowfen"));
+  // Also the display name (the Pause box's title). Set as a display name of
+  // its own, Qt would append it to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trawlmark"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Trawlmark"));
   QGuiApplication::setDesktopFileName(QStringLiteral("trawlmark"));
   app.setWindowIcon(applicationIcon());
 

@@ -105,11 +105,12 @@ void DriveList::userPicked(int index) {
   const QString root = itemText(index);
   if (root == selected_) return;
   reload();
-  if (!select(root)) {
+  if (select(root)) return;
+  {
     const QSignalBlocker quiet(this);
     setCurrentIndex(findText(selected_));
-    emit driveRefused(root);
   }
+  emit driveRefused(root);
 }
 
 bool DriveList::select(const QString& rootPath) {

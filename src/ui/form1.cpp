@@ -87,7 +87,9 @@ void Form1::createControls(const QString& logPath) {
   Command2 = button(this, "Command2", QStringLiteral("Stop"), 5160, 600, 735, 255);
   Label8 = label(this, "Label8", QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
   Label9 = label(this, "Label9", QStringLiteral("0"), 4920, 840, 375, 255);
-  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 855, 255);
+  // Up to Label1: the stand-in fonts are wider than the one the layout was
+  // drawn with, and at 855 twips the colon was cut off.
+  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 960, 255);
   Label1 = label(this, "Label1", QString(), 4440, 1200, 1455, 255);
   Label6 = label(this, "Label6", QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
   Label2 = label(this, "Label2", QStringLiteral("0"), 4560, 1560, 495, 255);
@@ -213,6 +215,8 @@ void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) 
 }
 
 void Form1::showReport(const std::string& report) {
+  // Closed by the user but not yet deleted: it is on its way out.
+  if (form2_ && !form2_->isVisible()) form2_ = nullptr;
   if (!form2_) {
     form2_ = new Form2;
     form2_->Form_Load();

@@ -39,6 +39,18 @@ QMargins expectedFrame(const QWidget& form) {
   return {};
 }
 
+// Moves the window's outer top-left corner to `outer`. A window that exists
+// natively but is not framed yet takes a move as one of its client area, so
+// the frame expected for it is added.
+void moveOuterTo(QWidget& form, QPoint outer) {
+  if (form.testAttribute(Qt::WA_WState_Created) && !frameKnown(form)) {
+    const QMargins frame = expectedFrame(form);
+    form.move(outer + QPoint(frame.left(), frame.top()));
+  } else {
+    form.move(outer);
+  }
+}
+
 // A window placed before it first showed went by an estimate of its frame.
 // Once the window manager has framed it, a wrong estimate is mended by
 // placing the window again, once; a later move (the user's) is left alone.
@@ -46,8 +58,8 @@ class PlaceAgainWhenFramed : public QObject {
  public:
   static constexpr const char* kName = "trawl-place-again-when-framed";
 
-  PlaceAgainWhenFramed(QWidget& form, void (*place)(QWidget&))
-      : QObject(&form), form_(form), place_(place), assumed_(outerSize(form)) {
+  PlaceAgainWhenFramed(QWidget& form, void (*place)(QWidget&), QRect intended)
+      : QObject(&form), form_(form), place_(place), intended_(intended) {
     setObjectName(QLatin1String(kName));
     form.installEventFilter(this);
   }
@@ -59,7 +71,7 @@ class PlaceAgainWhenFramed : public QObject {
       case QEvent::Resize:
         if (frameKnown(form_)) {
           form_.removeEventFilter(this);
-          if (form_.frameGeometry().size() != assumed_) place_(form_);
+          if (form_.frameGeometry() != intended_) place_(form_);
           deleteLater();
         }
         break;
@@ -76,15 +88,15 @@ class PlaceAgainWhenFramed : public QObject {
  private:
   QWidget& form_;
   void (*place_)(QWidget&);
-  QSize assumed_;
+  QRect intended_;
 };
 
-void placeAgainWhenFramed(QWidget& form, void (*place)(QWidget&)) {
+void placeAgainWhenFramed(QWidget& form, void (*place)(QWidget&), QRect intended) {
   if (form.isVisible()) return;
   // Without a meta-object of its own it is found by name, not by type.
   const QString name = QLatin1String(PlaceAgainWhenFramed::kName);
   for (QObject* earlier : form.findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) delete earlier;
-  new PlaceAgainWhenFramed(form, place);
+  new PlaceAgainWhenFramed(form, place, intended);
 }
 
 }  // namespace
@@ -105,17 +117,20 @@ void CenterForm(QWidget& form) {
   const QRect screen = screenOf(form);
   const placement::Position at = placement::centered(toTwips(outer.width()), toTwips(outer.height()),
                                                      toTwips(screen.width()), toTwips(screen.height()));
-  form.move(screen.left() + twipsToPixels(static_cast<double>(at.left)),
-            screen.top() + twipsToPixels(static_cast<double>(at.top)));
-  placeAgainWhenFramed(form, CenterForm);
+  const QPoint corner(screen.left() + twipsToPixels(static_cast<double>(at.left)),
+                      screen.top() + twipsToPixels(static_cast<double>(at.top)));
+  moveOuterTo(form, corner);
+  placeAgainWhenFramed(form, CenterForm, QRect(corner, outer));
 }
 
 void PlaceTopCenter(QWidget& form) {
   const QRect screen = screenOf(form);
-  form.move(form.x(), screen.top());
-  const float left = placement::topCenterLeft(toTwips(outerSize(form).width()), toTwips(screen.width()));
-  form.move(screen.left() + twipsToPixels(left), form.y());
-  placeAgainWhenFramed(form, PlaceTopCenter);
+  moveOuterTo(form, QPoint(form.frameGeometry().left(), screen.top()));
+  const QSize outer = outerSize(form);
+  const float left = placement::topCenterLeft(toTwips(outer.width()), toTwips(screen.width()));
+  const QPoint corner(screen.left() + twipsToPixels(left), screen.top());
+  moveOuterTo(form, corner);
+  placeAgainWhenFramed(form, PlaceTopCenter, QRect(corner, outer));
 }
 
 void MakeTopmost(QWidget& form) {

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The real program on a real X server with a window manager: a search typed
+# and started with the mouse and keyboard, the results window checked from
+# outside (topmost, no task-bar entry, centred), the log, the settings
+# written at close and restored at the next start.
+#
+# Usage: trawlmark_e2e.sh path/to/trawlmark
+# With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png and
+# results-window.png there.
+set -euo pipefail
+
+program=$(realpath "$1")
+skip=77
+
+if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
+  for tool in xvfb-run openbox xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
+  done
+  if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && ! command -v import >/dev/null; then
+    echo "FAIL: TRAWL_E2E_SCREENSHOTS needs ImageMagick's import"; exit 1
+  fi
+  TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
+fi
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+export QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+mkdir -p "$HOME"
+settings=$XDG_CONFIG_HOME/Marlowfen/Marlowfen.conf
+log=$XDG_STATE_HOME/Marlowfen/trawlmrk.log
+
+folder=$work/searched
+mkdir -p "$folder"
+printf 'alpha Needle\r\n' >"$folder/a.txt"
+printf 'beta\r\n' >"$folder/b.txt"
+printf 'gamma NEEDLE\r\n' >"$folder/c.txt"
+mkdir -p "$(dirname "$settings")"
+printf '[Trawlmark]\nKeepLog=1\nDrive=C:\nPath=%s\n' "$folder" >"$settings"
+
+# Polls a command for up to 30 s.
+wait_for() {  # what, command...
+  local what=$1; shift
+  for _ in $(seq 300); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+window_named() { xdotool search --name "^$1\$" | head -n 1; }
+
+# Outer geometry (frame included) of a client window: x y width height.
+outer_geometry() {
+  local id=$1 x y w h left right top bottom
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+                                    /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
+check_centred() {  # name, id
+  local x y w h
+  read -r x y w h < <(outer_geometry "$2")
+  local dx=$((2 * x - (1280 - w))) dy=$((2 * y - (1024 - h)))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$1 at $x,$y (${w}x$h) is not centred on 1280x1024"
+}
+
+# Clicks at a point given in the window's client coordinates.
+click_at() {  # id x y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+start_program() {
+  "$program" >>"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  wait_for "the main window" window_named "Trawl Mark"
+  main=$(window_named "Trawl Mark")
+  wait_for "the main window's frame" sh -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q ="
+  xdotool windowactivate --sync "$main"
+}
+
+# Types into the search box and clicks Start (positions from the layout).
+search() {  # text
+  click_at "$main" 336 17
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 30 "$1"
+  click_at "$main" 256 48
+}
+
+close_program() {
+  xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 300); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its window was closed"
+  wait "$program_pid" || fail "the program ended with status $?"
+}
+
+openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# First start: the folder from the store, a search, the results window.
+start_program
+read -r x y w h < <(outer_geometry "$main")
+[ "$y" -eq 0 ] || fail "the main window's top edge is at $y, not 0"
+dx=$((2 * x - (1280 - w)))
+[ "${dx#-}" -le 2 ] || fail "the main window at x=$x (width $w) is not centred horizontally"
+
+search "NeEdle"
+wait_for "the results window" window_named "Text Search Results"
+results=$(window_named "Text Search Results")
+wait_for "the results window's frame" sh -c "xprop -id $results _NET_FRAME_EXTENTS | grep -q ="
+state=$(xprop -id "$results" _NET_WM_STATE)
+type=$(xprop -id "$results" _NET_WM_WINDOW_TYPE)
+echo "results window: $state; $type; $(xprop -id "$results" WM_TRANSIENT_FOR)"
+[[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the results window is not topmost: $state"
+[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* || $type == *_NET_WM_WINDOW_TYPE_UTILITY* ]] ||
+  fail "the results window would have a task-bar entry: $state; $type"
+check_centred "the results window" "$results"
+
+# It stays in front of the main window when that is active.
+xdotool windowactivate --sync "$main"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+order=$(for id in $stacking; do echo $((id)); done | grep -nxE "$((main))|$((results))" | cut -d: -f2 | tr '\n' ' ')
+[ "$order" = "$((main)) $((results)) " ] || fail "the results window is not above the main window ($order)"
+
+wait_for "the log entry" grep -q -- '------------------------------------' "$log"
+expected=$(printf 'Trawlmark Results for "needle":\r\n\r\n%s/a.txt\r\n%s/c.txt\r\n\r\nGenerated at ' "$folder" "$folder")
+[[ $(cat "$log") == "$expected"* ]] || fail "the log holds: $(cat -A "$log")"
+
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+  sleep 0.5  # let the last repaint reach the screen
+  import -window root "$work/screen.png"
+  read -r x y w h < <(outer_geometry "$main")
+  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/main-window.png"
+  read -r x y w h < <(outer_geometry "$results")
+  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/results-window.png"
+fi
+
+# Keep Log cleared, then closed: all three values are written.
+click_at "$main" 240 136
+close_program
+grep -qx 'KeepLog=0' "$settings" || fail "KeepLog=0 not stored: $(cat "$settings")"
+grep -qx 'Drive=/.*' "$settings" || fail "no drive stored: $(cat "$settings")"
+grep -qxF "Path=$folder" "$settings" || fail "Path not stored: $(cat "$settings")"
+xdotool search --name "^Text Search Results\$" >/dev/null 2>&1 && fail "the results window outlived the program"
+
+# Second start: ticking Keep Log (restored clear) logs a run over the
+# restored folder.
+start_program
+click_at "$main" 240 136
+search "gamma"
+wait_for "the second log entry" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 2"
+grep -qF "Trawlmark Results for \"gamma\":" "$log" || fail "the second run was not logged"
+grep -qF "$folder/c.txt" "$log" || fail "the second run did not search the restored folder"
+close_program
+grep -qx 'KeepLog=1' "$settings" || fail "KeepLog=1 not stored: $(cat "$settings")"
+
+echo "PASS"

@@ -1,0 +1,107 @@
+// A folder of many small files: the run completes with the right report,
+// its memory does not grow with the files' content, and the window's queue
+// never fills up with updates. TRAWL_LOAD_FILES sets the number of files
+// (bench/load measures 100 000).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "fault_support.h"
+#include "support/tempdir.h"
+#include "util/folderlisting.h"
+
+namespace trawl::test {
+namespace {
+
+// Counts the tasks waiting in the window's queue.
+class QueueWatchingWindow : public RecordingWindow {
+ public:
+  std::atomic<int> queued{0};
+  std::atomic<int> mostQueued{0};
+
+  void post(std::function<void()> task) override {
+    const int now = queued.fetch_add(1) + 1;
+    int most = mostQueued.load();
+    while (now > most && !mostQueued.compare_exchange_weak(most, now)) {
+    }
+    HeadlessWindow::post([this, task = std::move(task)] {
+      queued.fetch_sub(1);
+      task();
+    });
+  }
+};
+
+// Kibibytes of a "Vm..." line of /proc/self/status.
+long statusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// Starts the peak resident size afresh from the current one.
+bool resetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
+TEST(ManyFiles, RunCompletesWithTheRightReportInBoundedMemory) {
+  const char* env = std::getenv("TRAWL_LOAD_FILES");
+  const int count = env ? std::atoi(env) : 20000;
+  TempDir dir;
+  std::vector<std::string> expected;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%06d.txt", i);
+    std::string text = "line " + std::to_string(i) + " of an ordinary small text file\r\nand a second line\r\n";
+    if (i % 97 == 13) {
+      text.insert(text.size() / 2, "ThIsTlE");
+      expected.push_back(dir.file(name));
+    }
+    dir.write(name, text);
+  }
+
+  QueueWatchingWindow window;
+  window.folder = dir.path();
+  window.search = "thistle";
+  const auto listStart = std::chrono::steady_clock::now();
+  window.files = listTextFiles(dir.path());
+  ASSERT_EQ(window.files.size(), static_cast<std::size_t>(count));
+
+  const long rssBefore = statusKiB("VmRSS");
+  const bool peakReset = resetPeakMemory();
+  const auto start = std::chrono::steady_clock::now();
+  {
+    SearchRun run(window, fixedTimeOptions());
+    ASSERT_TRUE(runToEnd(run, window)) << "the run did not end";
+  }
+  const auto end = std::chrono::steady_clock::now();
+  const long peakGrowth = statusKiB("VmHWM") - rssBefore;
+
+  EXPECT_EQ(window.transcript, reportLine("thistle", expected));
+  // One update waits at a time; the run's own queue never grows.
+  EXPECT_LE(window.mostQueued.load(), 2);
+  const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("[ figures  ] %d files, %zu found: listed in %.0f ms, searched in %.0f ms; "
+              "peak memory +%ld KiB over %ld KiB; at most %d task(s) queued\n",
+              count, expected.size(), ms(start - listStart), ms(end - start), peakGrowth, rssBefore,
+              window.mostQueued.load());
+  // Names and per-file bookkeeping only, a few hundred bytes a file, on top
+  // of the workers' fixed buffers and stacks. Sanitizers keep freed memory,
+  // so the figure means nothing there.
+  if (peakReset && !sanitized()) {
+    EXPECT_LT(peakGrowth, 16 * 1024 + count / 4);
+  }
+}
+
+}  // namespace
+}  // namespace trawl::test

@@ -1,0 +1,341 @@
+// The main window: start-up from the store, the drive, folder and file
+// lists, Help, and what closing leaves in the store.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QTest>
+
+#include "settings/settings.h"
+#include "ui/drivelist.h"
+#include "ui/filelist.h"
+#include "ui/folderlist.h"
+#include "uitest.h"
+
+namespace trawl::test {
+namespace {
+
+QString home() { return QString::fromStdString(homeFolder()); }
+QString text(const std::string& path) { return QString::fromStdString(path); }
+
+void store(const QString& keepLog, const QString& drive, const QString& path) {
+  QString error;
+  ASSERT_TRUE(WriteSettings(QLatin1String(kApplication), QLatin1String(kSection),
+                            {{QLatin1String(kKeepLogKey), keepLog},
+                             {QLatin1String(kDriveKey), drive},
+                             {QLatin1String(kPathKey), path}},
+                            &error))
+      << error.toStdString();
+}
+
+struct Controls {
+  explicit Controls(const Form1& form)
+      : drive(control<DriveList>(form, "Drive1")),
+        folder(control<FolderList>(form, "Dir1")),
+        files(control<FileList>(form, "File1")),
+        count(control<QLabel>(form, "Label9")),
+        keepLog(control<QCheckBox>(form, "Check1")) {}
+  DriveList* drive;
+  FolderList* folder;
+  FileList* files;
+  QLabel* count;
+  QCheckBox* keepLog;
+};
+
+// Double-clicks the folder list's entry with this text.
+void openEntry(FolderList& list, const QString& entry) {
+  const auto found = list.findItems(entry, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << entry.toStdString();
+  const QRect rect = list.visualItemRect(found.front());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, FirstStartOpensTheHomeFolderWithKeepLogTicked) {
+  const auto form = open();
+  const Controls c(*form);
+
+  EXPECT_TRUE(c.keepLog->isChecked());
+  EXPECT_EQ(c.drive->selectionText(), QStorageInfo(home()).rootPath());
+  EXPECT_EQ(c.folder->path(), home());
+  // Hidden names, other patterns and a folder named *.txt left out; a link
+  // to a text file kept; sorted ignoring case.
+  EXPECT_EQ(entries(*c.files), QStringList({"A.TXT", "b.txt", "link.txt"}));
+  EXPECT_EQ(c.count->text(), "3");
+  const QStringList folders = entries(*c.folder);
+  EXPECT_EQ(folders.front(), "/");
+  EXPECT_EQ(folders.mid(folders.size() - 4), QStringList({"home", "docs.txt", "Sub", "sub2"}));
+  EXPECT_EQ(form->focusWidget(), c.folder);
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(MainWindowTest, RestoresTheStoredValues) {
+  const std::string folder = dir.mkdir("a folder with spaces");
+  dir.write("a folder with spaces/x.txt", "x");
+  store("0", "C:", text(folder));
+
+  const auto form = open();
+  const Controls c(*form);
+  EXPECT_FALSE(c.keepLog->isChecked());
+  EXPECT_EQ(c.folder->path(), text(folder));
+  EXPECT_EQ(entries(*c.files), QStringList({"x.txt"}));
+  EXPECT_EQ(c.count->text(), "1");
+}
+
+struct UnusableCase {
+  const char* name;
+  const char* keepLog;
+  const char* drive;
+  const char* path;  // under the test's folder unless empty
+};
+
+class UnusableStoredValuesTest : public WindowTest, public testing::WithParamInterface<UnusableCase> {};
+
+// Each falls back to its default; the window opens as on a first start.
+TEST_P(UnusableStoredValuesTest, FallBackToTheHomeFolder) {
+  dir.write("plain.txt", "not a folder");
+  const UnusableCase& row = GetParam();
+  store(row.keepLog, row.drive, *row.path ? text(dir.file(row.path)) : QString());
+
+  const auto form = open();
+  const Controls c(*form);
+  EXPECT_TRUE(c.keepLog->isChecked());
+  EXPECT_EQ(c.drive->selectionText(), QStorageInfo(home()).rootPath());
+  EXPECT_EQ(c.folder->path(), home());
+  EXPECT_EQ(c.count->text(), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnusableStoredValuesTest,
+    testing::Values(UnusableCase{"KeepLogNeitherZeroNorOne", "yes", "C:", ""},
+                    UnusableCase{"FolderGone", "1", "C:", "gone"},
+                    UnusableCase{"FolderIsAFile", "1", "C:", "plain.txt"},
+                    UnusableCase{"NoSuchVolume", "1", "/no/such/volume", ""},
+                    UnusableCase{"OtherDriveLetter", "1", "q:", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, WindowAndLayout) {
+  const auto form = open();
+  EXPECT_EQ(form->windowTitle(), "Trawl Mark");
+  EXPECT_EQ(form->minimumSize(), QSize(400, 152));
+  EXPECT_EQ(form->maximumSize(), QSize(400, 152));
+  EXPECT_FALSE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(form->windowIcon().isNull());
+
+  struct Place {
+    const char* name;
+    QRect twips;
+  };
+  const Place places[] = {
+      {"Dir1", {120, 120, 1575, 1665}},     {"Drive1", {120, 1850, 1575, 315}},
+      {"File1", {1800, 120, 1575, 2040}},   {"Label4", {3480, 120, 495, 255}},
+      {"Text2", {4200, 120, 1695, 285}},    {"Command1", {3480, 600, 735, 255}},
+      {"Command3", {4320, 600, 735, 255}},  {"Command2", {5160, 600, 735, 255}},
+      {"Label8", {3720, 840, 1095, 255}},   {"Label9", {4920, 840, 375, 255}},
+      {"Label5", {3480, 1200, 960, 255}},   {"Label1", {4440, 1200, 1455, 255}},
+      {"Label6", {3480, 1560, 1095, 255}},  {"Label2", {4560, 1560, 495, 255}},
+      {"Label7", {5040, 1560, 255, 255}},   {"Label3", {5400, 1560, 495, 255}},
+      {"Check1", {3480, 1920, 1095, 255}},  {"Command4", {4560, 1920, 615, 255}},
+  };
+  for (const Place& place : places) {
+    const QWidget* widget = control<QWidget>(*form, place.name);
+    ASSERT_NE(widget, nullptr) << place.name;
+    const QRect& t = place.twips;
+    // 15 twips to the pixel, halves away from zero (1850 twips: 123.3 px).
+    const QRect expected(qRound(t.x() / 15.0), qRound(t.y() / 15.0), qRound(t.width() / 15.0),
+                         qRound(t.height() / 15.0));
+    EXPECT_EQ(widget->geometry(), expected) << place.name;
+  }
+
+  // With the stand-in fonts every caption still fits its control.
+  for (const QLabel* label : form->findChildren<QLabel*>())
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+  for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << button->text().toStdString();
+
+  for (const QPushButton* button : form->findChildren<QPushButton*>())
+    EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
+  EXPECT_EQ(control<QCheckBox>(*form, "Check1")->toolTip(), text(logPath));
+}
+
+TEST_F(MainWindowTest, TabGoesThroughTheControlsInOrder) {
+  const auto form = open();
+  QStringList order;
+  QWidget* widget = control<QWidget>(*form, "Dir1");
+  do {
+    if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && widget != form.get())
+      order << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget->objectName() != "Dir1");
+  EXPECT_EQ(order, QStringList({"Dir1", "Command1", "Drive1", "Text2", "Command2", "Command3", "Command4", "Check1"}));
+}
+
+TEST_F(MainWindowTest, HelpShowsItsTextInAnErrorBox) {
+  const auto form = open();
+  QTest::mouseClick(control<QPushButton>(*form, "Command4"), Qt::LeftButton);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  const SeenBox& box = boxes.seen().front();
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(box.buttons, 1);
+  EXPECT_EQ(box.text,
+            "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
+            "directory, for a certain sting of text. You can keep log files (C:\\trawlmrk.log), and you can "
+            "pause the actions of the process. Remember, that it could take a long time to search through "
+            "many different text files, especially large ones, and you may want to turn on the log, for "
+            "bigger jobs.");
+}
+
+// Each step is checked before any further event is handled.
+TEST_F(MainWindowTest, OpeningAFolderUpdatesTheFileListAtOnce) {
+  const auto form = open();
+  const Controls c(*form);
+
+  openEntry(*c.folder, "Sub");
+  EXPECT_EQ(c.folder->path(), home() + "/Sub");
+  EXPECT_TRUE(entries(*c.files).isEmpty());
+  EXPECT_EQ(c.count->text(), "0");
+
+  c.folder->setCurrentRow(static_cast<int>(entries(*c.folder).indexOf("home")));
+  QTest::keyClick(c.folder, Qt::Key_Return);
+  EXPECT_EQ(c.folder->path(), home());
+  EXPECT_EQ(c.count->text(), "3");
+
+  c.folder->setPath("/");
+  EXPECT_EQ(c.folder->path(), "/");
+  EXPECT_EQ(c.folder->pathBytes(), "/");
+  c.folder->setPath("");
+  EXPECT_EQ(c.folder->path(), "/");
+}
+
+TEST_F(MainWindowTest, AFolderThatCannotBeOpenedIsReportedAndTheListStays) {
+  const std::string gone = dir.mkdir("gone");
+  const auto form = open();
+  const Controls c(*form);
+  c.folder->setPath(QByteArray::fromStdString(dir.path()));
+  ASSERT_EQ(::rmdir(gone.c_str()), 0);
+
+  openEntry(*c.folder, "gone");
+  EXPECT_EQ(c.folder->path(), text(dir.path()));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().title, "Error");
+  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(gone) + " (No such file or directory)");
+}
+
+TEST_F(MainWindowTest, ChoosingADriveMovesTheFolderAndFileListsAtOnce) {
+  const QString volumeA = text(dir.mkdir("volumeA"));
+  const QString volumeB = text(dir.mkdir("volumeB"));
+  dir.write("volumeA/a.txt", "a");
+  dir.mkdir("volumeA/inner");
+  dir.write("volumeA/inner/i1.txt", "1");
+  dir.write("volumeA/inner/i2.txt", "2");
+  const auto form = open();
+  const Controls c(*form);
+  const QString homeVolume = c.drive->selectionText();
+  ASSERT_EQ(homeVolume, "/") << "the test puts its volumes under the root's";
+  c.drive->setVolumeSource([&] {
+    return QList<DriveList::Volume>{{"/", true}, {volumeA, true}, {volumeB, false}};
+  });
+
+  // A drive first opens at its root.
+  ASSERT_TRUE(c.drive->setSelectionText(volumeA));
+  EXPECT_EQ(c.folder->path(), volumeA);
+  EXPECT_EQ(entries(*c.files), QStringList({"a.txt"}));
+  EXPECT_EQ(c.count->text(), "1");
+
+  openEntry(*c.folder, "inner");
+  EXPECT_EQ(c.count->text(), "2");
+  EXPECT_EQ(c.drive->selectionText(), volumeA);
+
+  // Each drive keeps the folder last opened on it.
+  ASSERT_TRUE(c.drive->setSelectionText("/"));
+  EXPECT_EQ(c.folder->path(), home());
+  EXPECT_EQ(c.count->text(), "3");
+  ASSERT_TRUE(c.drive->setSelectionText(volumeA));
+  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  ASSERT_TRUE(c.drive->setSelectionText("C:"));
+  EXPECT_EQ(c.folder->path(), home());
+
+  // A drive that is not ready changes nothing.
+  ASSERT_TRUE(c.drive->setSelectionText(volumeA));
+  EXPECT_FALSE(c.drive->setSelectionText(volumeB));
+  EXPECT_FALSE(c.drive->setSelectionText("/not/offered"));
+  EXPECT_EQ(c.drive->selectionText(), volumeA);
+  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  EXPECT_TRUE(boxes.seen().empty());
+
+  // Picked by the user (the next entry down), it is reported as well.
+  QTest::keyClick(c.drive, Qt::Key_Down);
+  EXPECT_EQ(c.drive->selectionText(), volumeA);
+  EXPECT_EQ(c.drive->currentText(), volumeA);
+  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().text, "Drive not ready: " + volumeB);
+
+  // The user going up out of a volume selects the one the folder is on.
+  c.folder->setPath(QFile::encodeName(text(dir.path())));
+  EXPECT_EQ(c.drive->selectionText(), "/");
+  EXPECT_EQ(c.drive->currentText(), "/");
+}
+
+TEST_F(MainWindowTest, ClosingStoresTheValuesThatTheNextStartRestores) {
+  const QString folder = text(dir.mkdir("kept folder"));
+  dir.write("kept folder/k.txt", "k");
+  QString drive;
+  {
+    const auto form = open();
+    const Controls c(*form);
+    QTest::mouseClick(c.keepLog, Qt::LeftButton);
+    ASSERT_FALSE(c.keepLog->isChecked());
+    c.folder->setPath(QFile::encodeName(folder));
+    drive = c.drive->selectionText();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_EQ(stored(kKeepLogKey), "0");
+  EXPECT_EQ(stored(kDriveKey), drive);
+  EXPECT_EQ(stored(kPathKey), folder);
+
+  {
+    const auto form = open();
+    const Controls c(*form);
+    EXPECT_FALSE(c.keepLog->isChecked());
+    EXPECT_EQ(c.drive->selectionText(), drive);
+    EXPECT_EQ(c.folder->path(), folder);
+    EXPECT_EQ(c.count->text(), "1");
+    QTest::mouseClick(c.keepLog, Qt::LeftButton);
+    form->close();
+  }
+  EXPECT_EQ(stored(kKeepLogKey), "1");
+  EXPECT_EQ(stored(kPathKey), folder);
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(MainWindowTest, AStoreThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
+  const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),
+                                 QLatin1String(kApplication))
+                           .fileName();
+  QFile::remove(file);
+  ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
+  const auto form = open();
+  form->close();
+  QDir(file).removeRecursively();
+
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().title, "Error");
+  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes.seen().front().text.startsWith("Cannot save the settings: ")) << boxes.seen().front().text.toStdString();
+  EXPECT_TRUE(boxes.seen().front().text.contains(QDir::toNativeSeparators(file)));
+}
+
+}  // namespace
+}  // namespace trawl::test

@@ -1,0 +1,115 @@
+#include "uitest.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSettings>
+#include <QTest>
+#include <cstdlib>
+
+#include "settings/settings.h"
+#include "support/tempdir.h"
+#include "ui/application.h"
+
+namespace trawl::test {
+namespace {
+
+TempDir* g_root = nullptr;
+
+class WindowEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    g_root = new TempDir;
+    const std::string home = g_root->mkdir("home");
+    // Before anything reads them: Qt keeps the settings and state paths.
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", g_root->mkdir("config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", g_root->mkdir("state").c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    g_root->write("home/A.TXT", "alpha");
+    g_root->write("home/b.txt", "beta needle");
+    g_root->symlink("A.TXT", "home/link.txt");
+    g_root->write("home/.hidden.txt", "needle");
+    g_root->write("home/notes.md", "needle");
+    g_root->mkdir("home/docs.txt");
+    g_root->mkdir("home/Sub");
+    g_root->mkdir("home/sub2");
+    g_root->mkdir("home/.git");
+
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    setUpApplication(*app_);
+  }
+
+  void TearDown() override {
+    app_.reset();
+    delete g_root;
+    g_root = nullptr;
+  }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new WindowEnvironment);
+
+}  // namespace
+
+std::string homeFolder() { return g_root->file("home"); }
+
+void clearStore() {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),
+                     QLatin1String(kApplication));
+  settings.clear();
+  settings.sync();
+}
+
+QString stored(const char* key) {
+  return ReadSetting(QLatin1String(kApplication), QLatin1String(kSection), QLatin1String(key),
+                     QStringLiteral("<missing>"));
+}
+
+BoxAnswerer::BoxAnswerer(std::function<void(QMessageBox&)> whileOpen) : whileOpen_(std::move(whileOpen)) {
+  timer_.setInterval(10);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+  timer_.start();
+}
+
+void BoxAnswerer::answer() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) return;
+  timer_.stop();  // whileOpen may run events; answer this box once
+  seen_.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())});
+  if (whileOpen_) whileOpen_(*box);
+  if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+    ok->click();
+  else
+    box->reject();
+  timer_.start();
+}
+
+std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show) {
+  RunOptions options;
+  options.logPath = logPath;
+  options.timeOfDay = [] { return std::string("12:00:00 pm"); };
+  auto form = std::make_unique<Form1>(options);
+  form->Form_Load();
+  if (show) form->show();
+  return form;
+}
+
+bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
+
+QStringList entries(const QListWidget& list) {
+  QStringList texts;
+  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  return texts;
+}
+
+}  // namespace trawl::test

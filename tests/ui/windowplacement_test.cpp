@@ -1,0 +1,97 @@
+// The window layer's wiring: SetWindowPos on real widgets, and the two
+// placements going by the outer size and the whole screen. The arithmetic
+// itself is tested with the rest of util.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <string>
+
+#include "ui/setwindowpos.h"
+#include "ui/windowplacement.h"
+
+namespace trawl {
+namespace {
+
+struct TwipsCase {
+  const char* name;
+  double twips;
+  int pixels;
+};
+
+class TwipsToPixelsTest : public testing::TestWithParam<TwipsCase> {};
+
+TEST_P(TwipsToPixelsTest, RoundsHalvesAwayFromZero) {
+  EXPECT_EQ(twipsToPixels(GetParam().twips), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TwipsToPixelsTest,
+    testing::Values(TwipsCase{"Zero", 0, 0}, TwipsCase{"OnePixel", 15, 1}, TwipsCase{"ThirdDown", 1850, 123},
+                    TwipsCase{"BelowHalf", 22, 1}, TwipsCase{"AboveHalf", 23, 2}, TwipsCase{"HalfUp", 7.5, 1},
+                    TwipsCase{"HalfTwipStaysUnder", 5.5, 0}, TwipsCase{"NegativeHalfDown", -7.5, -1},
+                    TwipsCase{"Negative", -320, -21}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+// Twice the offset from centre: at most one pixel off either way.
+int offCentre(int at, int size, int room) { return 2 * at - (room - size); }
+
+TEST(WindowPlacement, CenterFormCentresByTheOuterSizeOnTheWholeScreen) {
+  QWidget window;
+  window.resize(301, 201);
+  CenterForm(window);
+  EXPECT_LE(std::abs(offCentre(window.frameGeometry().x() - screen().x(), window.frameGeometry().width(), screen().width())), 1);
+  EXPECT_LE(std::abs(offCentre(window.frameGeometry().y() - screen().y(), window.frameGeometry().height(), screen().height())), 1);
+  EXPECT_EQ(window.size(), QSize(301, 201));
+}
+
+TEST(WindowPlacement, PlaceTopCenterPutsTheTopEdgeAtTheTop) {
+  QWidget window;
+  window.move(40, 300);
+  window.resize(401, 152);
+  PlaceTopCenter(window);
+  EXPECT_EQ(window.frameGeometry().y(), screen().y());
+  EXPECT_LE(std::abs(offCentre(window.frameGeometry().x() - screen().x(), window.frameGeometry().width(), screen().width())), 1);
+  EXPECT_EQ(window.size(), QSize(401, 152));
+}
+
+TEST(WindowPlacement, MakeTopmostKeepsAShownWindowShownWhereItIs) {
+  QWidget window;
+  window.setGeometry(30, 40, 200, 100);
+  window.show();
+  const QRect before = window.geometry();
+  MakeTopmost(window);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), before);
+}
+
+TEST(WindowPlacement, SetWindowPosMovesAndSizesOnlyAsTheFlagsAllow) {
+  QWidget window;
+  window.setGeometry(30, 40, 200, 100);
+  window.show();
+  const HWND handle = window.winId();
+
+  EXPECT_NE(SetWindowPos(handle, HWND_TOPMOST, 70, 80, 0, 0, SWP_NOSIZE), 0);
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(70, 80));
+  EXPECT_EQ(window.size(), QSize(200, 100));
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+
+  EXPECT_NE(SetWindowPos(handle, HWND_NOTOPMOST, 0, 0, 250, 120, SWP_NOMOVE), 0);
+  EXPECT_EQ(window.frameGeometry(), QRect(70, 80, 250, 120));
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window.isVisible());
+
+  // A handle that names no window of the program, or a child widget.
+  QWidget child(&window);
+  child.winId();
+  EXPECT_EQ(SetWindowPos(child.winId(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 0);
+  EXPECT_EQ(SetWindowPos(HWND{12345}, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 0);
+}
+
+}  // namespace
+}  // namespace trawl
