@@ -1,12 +1,18 @@
 #include "search/matcher.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <array>
 #include <bit>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <QChar>
+#include <QString>
 
 #include "util/codepage.h"
 
@@ -14,9 +20,11 @@
 #include <immintrin.h>
 #endif
 
-// A pattern is a sequence of small sets of accepted bytes. The search tests
-// two rare positions of it against their sets for 64 file positions at a
-// time, in 16- or 32-byte vectors, and checks the few that pass in full.
+// A pattern is a sequence of small sets of accepted bytes: the needle as one
+// reading of the file spells it (Windows-1252, UTF-8, or UTF-16 in one byte
+// order), case folded. The search tests two rare positions of it against
+// their sets for 64 file positions at a time, in 16- or 32-byte vectors, and
+// checks the few that pass in full.
 
 namespace trawl {
 namespace {
@@ -66,8 +74,22 @@ constexpr std::array<std::uint16_t, 256> kByteFrequency = [] {
   return f;
 }();
 
+// How a file is read for a pattern.
+enum class Reading { Cp1252, Utf8, Utf16LE, Utf16BE };
+
+// One character of the needle as a reading spells it: every form of it that
+// lowercases to it, in the same number of bytes.
+struct CharForms {
+  std::size_t length = 0;
+  std::vector<std::array<unsigned char, 4>> forms;
+};
+
 struct BytePattern {
   std::vector<ByteSet> sets;  // one per byte
+  Reading reading = Reading::Cp1252;
+  // Set only where the byte sets accept more than the forms do (a letter
+  // whose cases differ in more than one byte, as Cyrillic р and Р).
+  std::vector<CharForms> chars;
 
   // The prefilter positions (the same one twice when there is no second) and
   // their accepted bytes (a lone byte twice). The vector kernels need both
@@ -393,6 +415,26 @@ const std::array<ByteSet, 256>& foldsTo() {
   return table;
 }
 
+// Whether the needle's characters occur at s, form by form.
+bool charsMatch(const BytePattern& p, const unsigned char* s) {
+  for (const CharForms& c : p.chars) {
+    if (std::none_of(c.forms.begin(), c.forms.end(),
+                     [&](const auto& form) { return std::equal(form.begin(), form.begin() + c.length, s); }))
+      return false;
+    s += c.length;
+  }
+  return true;
+}
+
+// The byte order of a file that begins with a UTF-16 byte-order mark.
+enum class Utf16 { Unknown, None, LE, BE };
+
+Utf16 utf16Of(unsigned char b0, unsigned char b1) {
+  if (b0 == 0xFF && b1 == 0xFE) return Utf16::LE;
+  if (b0 == 0xFE && b1 == 0xFF) return Utf16::BE;
+  return Utf16::None;
+}
+
 }  // namespace
 
 struct Matcher::Compiled {
@@ -400,19 +442,141 @@ struct Matcher::Compiled {
   Kernel kernel = Kernel::Portable;
   std::size_t carry = 0;
 
-  // The lowest offset at which some pattern occurs wholly inside [data, data + n).
-  std::int64_t find(const unsigned char* data, std::size_t n) const {
+  // The lowest offset at which some pattern that applies to this file occurs
+  // wholly inside [data, data + n); `offset` is the file offset of data[0].
+  std::int64_t find(const unsigned char* data, std::size_t n, std::int64_t offset, Utf16 utf16) const {
     std::int64_t best = -1;
     for (const auto& p : patterns) {
+      if ((p.reading == Reading::Utf16LE && utf16 != Utf16::LE) ||
+          (p.reading == Reading::Utf16BE && utf16 != Utf16::BE))
+        continue;
       // Once one pattern is found, the others need only be sought before it.
       const std::size_t within =
           best < 0 ? n : std::min(n, static_cast<std::size_t>(best) + std::max<std::size_t>(p.length(), 1) - 1);
-      const std::int64_t at = findPattern(p, data, within, kernel);
+      const std::int64_t at = findAccepted(p, data, within, offset);
       if (at >= 0 && (best < 0 || at < best)) best = at;
     }
     return best;
   }
+
+ private:
+  // The first occurrence the reading accepts: UTF-16 code units begin at
+  // even file offsets, and the forms of each character must hold.
+  std::int64_t findAccepted(const BytePattern& p, const unsigned char* data, std::size_t n,
+                            std::int64_t offset) const {
+    const bool aligned = p.reading == Reading::Utf16LE || p.reading == Reading::Utf16BE;
+    for (std::size_t pos = 0; pos < n;) {
+      const std::int64_t at = findPattern(p, data + pos, n - pos, kernel);
+      if (at < 0) return -1;
+      const std::size_t c = pos + static_cast<std::size_t>(at);
+      if ((!aligned || (offset + static_cast<std::int64_t>(c)) % 2 == 0) && charsMatch(p, data + c))
+        return static_cast<std::int64_t>(c);
+      pos = c + 1;
+    }
+    return -1;
+  }
 };
+
+namespace {
+
+// For each character, the others that lowercase to it (simple mapping).
+const std::unordered_map<char32_t, std::vector<char32_t>>& upperForms() {
+  static const auto table = [] {
+    std::unordered_map<char32_t, std::vector<char32_t>> t;
+    for (char32_t x = 0; x <= 0x10FFFF; ++x) {
+      if (QChar::isSurrogate(x)) continue;
+      const char32_t lower = QChar::toLower(x);
+      if (lower != x) t[lower].push_back(x);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The forms of `c` as the file's characters may spell it: those that
+// lowercase to it. A form spelt in another number of bytes (the Kelvin sign
+// for k) is left out, so that every form fills the same bytes.
+std::vector<char32_t> formsOf(char32_t c) {
+  std::vector<char32_t> forms;
+  if (QChar::toLower(c) == c) forms.push_back(c);
+  if (const auto it = upperForms().find(c); it != upperForms().end())
+    forms.insert(forms.end(), it->second.begin(), it->second.end());
+  return forms;
+}
+
+std::size_t encodeUtf8(char32_t c, std::array<unsigned char, 4>& out) {
+  if (c < 0x80) {
+    out[0] = static_cast<unsigned char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+  out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+std::size_t encodeUtf16(char32_t c, bool bigEndian, std::array<unsigned char, 4>& out) {
+  const auto put = [&](std::size_t at, char16_t unit) {
+    out[at + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(unit & 0xFF);
+    out[at + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(unit >> 8);
+  };
+  if (!QChar::requiresSurrogates(c)) {
+    put(0, static_cast<char16_t>(c));
+    return 2;
+  }
+  put(0, QChar::highSurrogate(c));
+  put(2, QChar::lowSurrogate(c));
+  return 4;
+}
+
+// The needle as a reading spells it, or nothing when a character has no form.
+std::optional<BytePattern> unicodePattern(const std::u32string& needle, Reading reading) {
+  std::vector<ByteSet> sets;
+  std::vector<CharForms> chars;
+  bool inexact = false;
+  for (char32_t c : needle) {
+    const auto encode = [&](char32_t x, std::array<unsigned char, 4>& out) {
+      return reading == Reading::Utf8 ? encodeUtf8(x, out) : encodeUtf16(x, reading == Reading::Utf16BE, out);
+    };
+    CharForms cf;
+    std::array<unsigned char, 4> bytes{};
+    cf.length = encode(c, bytes);
+    for (char32_t x : formsOf(c))
+      if (encode(x, bytes) == cf.length) cf.forms.push_back(bytes);
+    if (cf.forms.empty()) return std::nullopt;
+    for (std::size_t k = 0; k < cf.length; ++k) {
+      ByteSet set;
+      for (const auto& form : cf.forms) set.add(form[k]);
+      sets.push_back(set);
+    }
+    // The byte sets accept exactly the forms unless two forms differ in
+    // more than one byte.
+    for (const auto& a : cf.forms)
+      for (const auto& b : cf.forms)
+        inexact = inexact || std::inner_product(a.begin(), a.begin() + cf.length, b.begin(), 0, std::plus<>(),
+                                                std::not_equal_to<>()) > 1;
+    chars.push_back(std::move(cf));
+  }
+  auto p = makePattern(std::move(sets));
+  if (!p) return std::nullopt;
+  p->reading = reading;
+  if (inexact) p->chars = std::move(chars);
+  return p;
+}
+
+}  // namespace
 
 Matcher::Kernel Matcher::bestKernel() {
 #if defined(__x86_64__)
@@ -433,6 +597,19 @@ Matcher::Matcher(std::string_view needle, Kernel kernel) : compiled_(std::make_u
     for (char c : *bytes) sets.push_back(foldsTo()[static_cast<unsigned char>(c)]);
     if (auto p = makePattern(std::move(sets))) compiled_->patterns.push_back(std::move(*p));
   }
+  // The file may be UTF-8 or UTF-16 text as well. An ASCII needle is spelt
+  // alike in Windows-1252 and UTF-8, so only other needles add a UTF-8 form;
+  // the UTF-16 forms apply only to files with a byte-order mark.
+  const QByteArray bytes(needle.data(), static_cast<qsizetype>(needle.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (!text.isEmpty() && text.toUtf8() == bytes) {
+    const std::u32string chars = text.toStdU32String();
+    const bool ascii = std::all_of(needle.begin(), needle.end(), [](char c) { return (c & 0x80) == 0; });
+    for (Reading reading : {Reading::Utf8, Reading::Utf16LE, Reading::Utf16BE}) {
+      if (reading == Reading::Utf8 && ascii) continue;
+      if (auto p = unicodePattern(chars, reading)) compiled_->patterns.push_back(std::move(*p));
+    }
+  }
   for (const auto& p : compiled_->patterns)
     compiled_->carry = std::max(compiled_->carry, std::max<std::size_t>(p.length(), 1) - 1);
 }
@@ -446,13 +623,17 @@ Matcher::Kernel Matcher::kernel() const { return compiled_ ? compiled_->kernel :
 std::size_t Matcher::carry() const { return compiled_ ? compiled_->carry : 0; }
 
 std::int64_t Matcher::findIn(std::string_view haystack) const {
-  if (!compiled_) return -1;
-  return compiled_->find(reinterpret_cast<const unsigned char*>(haystack.data()), haystack.size());
+  return begin().feed(reinterpret_cast<const unsigned char*>(haystack.data()), haystack.size(), 0);
 }
 
 std::int64_t Matcher::FileScan::feed(const unsigned char* data, std::size_t size, std::int64_t offset) {
   if (!compiled_) return -1;
-  const std::int64_t at = compiled_->find(data, size);
+  // The first two bytes of the file tell a UTF-16 file by its byte-order mark.
+  for (std::int64_t k = std::max<std::int64_t>(offset, seen_); k < 2 && k < offset + static_cast<std::int64_t>(size); ++k)
+    head_[k] = data[k - offset];
+  seen_ = std::max<std::int64_t>(seen_, std::min<std::int64_t>(2, offset + static_cast<std::int64_t>(size)));
+  const Utf16 utf16 = seen_ < 2 ? Utf16::Unknown : utf16Of(head_[0], head_[1]);
+  const std::int64_t at = compiled_->find(data, size, offset, utf16);
   return at < 0 ? -1 : offset + at;
 }
 

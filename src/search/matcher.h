@@ -20,10 +20,15 @@ class Matcher {
   static Kernel bestKernel();
 
   // `needle` is the search string as Start leaves it: UTF-8, lowercased.
-  // It is compiled once into byte patterns, case folded with the code
-  // page's table; a character the code page lacks cannot occur in a file
-  // read that way, so such a needle never matches. An empty needle matches
-  // at the first byte of any file that has one.
+  // It is compiled once into byte patterns, one for each reading of a file:
+  //  - Windows-1252, case folded with the code page's table; a needle with a
+  //    character the code page lacks has no such pattern;
+  //  - UTF-8, for a needle that is not all ASCII (an ASCII needle is spelt
+  //    the same in both), and UTF-16 in the byte order of a file's
+  //    byte-order mark, both folded with the simple Unicode lowercase
+  //    mapping, each letter in the forms spelt in as many bytes as it.
+  // A file matches where any reading holds the needle. An empty needle
+  // matches at the first byte of any file that has one.
   explicit Matcher(std::string_view needle);
   // The same on a chosen kernel, for tests and benchmarks; one that this
   // processor lacks gives way to bestKernel().
@@ -50,6 +55,8 @@ class Matcher {
     friend class Matcher;
     explicit FileScan(const Matcher& m) : compiled_(m.compiled_.get()) {}
     const Compiled* compiled_;
+    unsigned char head_[2] = {0, 0};  // the file's first bytes, for its byte-order mark
+    std::int64_t seen_ = 0;           // how many of them have been fed
   };
   FileScan begin() const { return FileScan(*this); }
 

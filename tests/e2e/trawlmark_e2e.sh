@@ -28,12 +28,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${TRAWL_E2E_KEEP:-}" ] && { echo "kept $work"; return; }
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 export QT_QPA_PLATFORM=xcb
+# For sanitizer builds: what the system's libraries leak is not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset SESSION_MANAGER
 mkdir -p "$HOME"
 settings=$XDG_CONFIG_HOME/Marlowfen/Marlowfen.conf

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <QChar>
+#include <QString>
+
 #include "util/codepage.h"
 
 namespace trawl {
@@ -18,7 +21,7 @@ using namespace std::string_literals;
 
 // The rule itself: at each position, the piece of the file as long as the
 // needle (shorter at the end), lowercased, equals the needle.
-std::int64_t naiveFind(std::string_view file, std::string_view needleUtf8) {
+std::int64_t naiveCp1252(std::string_view file, std::string_view needleUtf8) {
   const auto needle = cp1252::encode(needleUtf8);
   if (!needle) return -1;
   for (std::size_t p = 0; p < file.size(); ++p) {
@@ -27,6 +30,86 @@ std::int64_t naiveFind(std::string_view file, std::string_view needleUtf8) {
     if (piece == *needle) return static_cast<std::int64_t>(p);
   }
   return -1;
+}
+
+// One character of a Unicode reading at `at`: its code point and length in
+// bytes, or length 0 where the bytes spell none.
+struct Decoded {
+  char32_t c = 0;
+  std::size_t length = 0;
+};
+
+Decoded decodeUtf8(std::string_view s, std::size_t at) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
+  const std::size_t left = s.size() - at;
+  const unsigned char lead = b(0);
+  const std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || n > left) return {};
+  char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return {};
+    c = c << 6 | (b(k) & 0x3F);
+  }
+  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[n] || c > 0x10FFFF || QChar::isSurrogate(c)) return {};
+  return {c, n};
+}
+
+Decoded decodeUtf16(std::string_view s, std::size_t at, bool bigEndian) {
+  const auto unit = [&](std::size_t k) -> char16_t {
+    const auto lo = static_cast<unsigned char>(s[at + k + (bigEndian ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(s[at + k + (bigEndian ? 0 : 1)]);
+    return static_cast<char16_t>(hi << 8 | lo);
+  };
+  if (s.size() - at < 2) return {};
+  const char16_t u = unit(0);
+  if (!QChar::isSurrogate(u)) return {u, 2};
+  if (!QChar::isHighSurrogate(u) || s.size() - at < 4 || !QChar::isLowSurrogate(unit(2))) return {};
+  return {QChar::surrogateToUcs4(u, unit(2)), 4};
+}
+
+// The same rule in a Unicode reading: each character of the file, under the
+// simple lowercase mapping, is the needle's, spelt in as many bytes.
+std::int64_t naiveUnicode(std::string_view file, const std::u32string& needle,
+                          const std::function<Decoded(std::size_t)>& decode,
+                          const std::function<std::size_t(char32_t)>& width, std::size_t step) {
+  for (std::size_t p = 0; p < file.size(); p += step) {
+    std::size_t q = p;
+    bool all = true;
+    for (char32_t c : needle) {
+      const Decoded d = q < file.size() ? decode(q) : Decoded{};
+      if (d.length == 0 || d.length != width(c) || QChar::toLower(d.c) != c) {
+        all = false;
+        break;
+      }
+      q += d.length;
+    }
+    if (all) return static_cast<std::int64_t>(p);
+  }
+  return -1;
+}
+
+std::size_t utf8Width(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+std::size_t utf16Width(char32_t c) { return c < 0x10000 ? 2 : 4; }
+
+// Where the needle first occurs in any reading of the file: Windows-1252;
+// UTF-8 for a needle that is not all ASCII; UTF-16 after a byte-order mark.
+std::int64_t naiveFind(std::string_view file, std::string_view needleUtf8) {
+  std::int64_t best = naiveCp1252(file, needleUtf8);
+  const auto consider = [&](std::int64_t at) {
+    if (at >= 0 && (best < 0 || at < best)) best = at;
+  };
+  const QByteArray bytes(needleUtf8.data(), static_cast<qsizetype>(needleUtf8.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (text.isEmpty() || text.toUtf8() != bytes) return best;  // not valid UTF-8: no Unicode reading
+  const std::u32string needle = text.toStdU32String();
+  const bool ascii = std::all_of(needleUtf8.begin(), needleUtf8.end(), [](char c) { return (c & 0x80) == 0; });
+  if (!ascii) consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf8(file, at); }, utf8Width, 1));
+  if (file.size() >= 2 && (file.substr(0, 2) == "\xFF\xFE" || file.substr(0, 2) == "\xFE\xFF")) {
+    const bool bigEndian = file[0] == '\xFE';
+    consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf16(file, at, bigEndian); }, utf16Width, 2));
+  }
+  return best;
 }
 
 // A heap block of exactly the bytes, so that the sanitizer catches a read
@@ -116,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nul_bytes_in_file", "a\0b\0RAVEN\0"s, "raven", 4},
         Case{"nul_in_needle", "a\0B"s, "\0b"s, 1},
         Case{"needle_of_spaces", "a b  c", "  ", 3},
-        Case{"char_missing_from_code_page", "g G \xC4\x9F \xF0", "ğ", -1},
+        Case{"char_missing_from_code_page_is_found_as_utf8", "g G \xC4\x9F \xF0", "ğ", 4},
         Case{"needle_not_utf8", "\xFF\xFF", "\xFF", -1},
         Case{"uppercase_needle_byte_never_matches", "Raven raven RAVEN", "Raven", -1},
         Case{"several_occurrences_first_wins", "one RAVEN two raven", "raven", 4},
@@ -126,11 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Matcher, CarriesThePatternBytesLessOne) {
-  EXPECT_EQ(Matcher("raven").carry(), 4u);
-  EXPECT_EQ(Matcher("éa").carry(), 1u);  // two bytes in the code page, three in UTF-8
-  EXPECT_EQ(Matcher("a").carry(), 0u);
+  // The longest spelling counts: UTF-16 takes two bytes a character.
+  EXPECT_EQ(Matcher("raven").carry(), 9u);
+  EXPECT_EQ(Matcher("éa").carry(), 3u);
+  EXPECT_EQ(Matcher("a").carry(), 1u);
   EXPECT_EQ(Matcher("").carry(), 0u);
-  EXPECT_EQ(Matcher("ğğğ").carry(), 0u);
+  EXPECT_EQ(Matcher("ğğğ").carry(), 5u);
 }
 
 TEST(Matcher, FileScanOutlivesAMoveOfItsMatcher) {
@@ -189,6 +273,114 @@ TEST(MatcherDifferential, AgreesWithTheRuleOnRandomFiles) {
                                       << length << ", needle length " << m);
       ASSERT_EQ(findInExact(matcher, file), expected);
       ASSERT_EQ(findStreaming(matcher, file, [&] { return 1 + below(maxFresh); }), expected);
+    }
+  }
+}
+
+// The three readings of a file, by its bytes.
+std::string utf16(std::u16string_view text, bool bigEndian, bool withMark = true) {
+  std::string out = withMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (char16_t u : text) {
+    const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+struct ReadingCase {
+  const char* name;
+  std::string file;
+  std::string needle;  // as Start leaves it: lowercased UTF-8
+  bool found;
+};
+
+class MatcherReading : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(MatcherReading, FindsTheStringInEachReading) {
+  const ReadingCase& c = GetParam();
+  ASSERT_EQ(naiveFind(c.file, c.needle) >= 0, c.found) << "the table row contradicts the rule";
+  for (const auto kernel : kernels()) {
+    SCOPED_TRACE(kernelName(kernel));
+    const Matcher m(c.needle, kernel);
+    EXPECT_EQ(findInExact(m, c.file) >= 0, c.found);
+    for (const std::size_t fresh : {std::size_t{1}, std::size_t{3}, c.file.size() + 1})
+      EXPECT_EQ(findStreaming(m, c.file, [&] { return fresh; }) >= 0, c.found) << "chunks of " << fresh;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatcherReading,
+    testing::Values(
+        ReadingCase{"ascii_cp1252", "The RAVEN", "raven", true},
+        ReadingCase{"ascii_utf8", "\xEF\xBB\xBFThe RAVEN", "raven", true},
+        ReadingCase{"ascii_utf16le", utf16(u"The RAVEN", false), "raven", true},
+        ReadingCase{"ascii_utf16be", utf16(u"The RAVEN", true), "raven", true},
+        ReadingCase{"ascii_utf16_without_mark_is_not_read_so", utf16(u"The RAVEN", false, false), "raven", false},
+        ReadingCase{"mueller_utf8_capitals", "Herr M\xC3\x9CLLER", "müller", true},
+        ReadingCase{"mueller_utf8_small", "Herr m\xC3\xBCller", "müller", true},
+        ReadingCase{"mueller_cp1252", "Herr M\xDCLLER", "müller", true},
+        ReadingCase{"mueller_utf16le", utf16(u"Herr MÜLLER", false), "müller", true},
+        ReadingCase{"athens_utf8", "\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91", "αθηνα", true},
+        ReadingCase{"athens_utf16le", utf16(u"ΑΘΗΝΑ", false), "αθηνα", true},
+        ReadingCase{"athens_utf16be", utf16(u"ΑΘΗΝΑ", true), "αθηνα", true},
+        ReadingCase{"moscow_utf8", "\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", "москва", true},
+        ReadingCase{"moscow_utf16le", utf16(u"МОСКВА", false), "москва", true},
+        ReadingCase{"moscow_utf16be", utf16(u"МОСКВА", true), "москва", true},
+        // р and Р differ in both bytes; their byte sets also let Ѐ and Ѡ through.
+        ReadingCase{"cyrillic_er_cases_are_not_mixed_bytes", "\xD0\x80\xD1\xA0", "рр", false},
+        ReadingCase{"g_breve_lacks_a_cp1252_form_but_utf8", "da\xC4\x9F", "dağ", true},
+        ReadingCase{"g_breve_utf16", utf16(u"DAĞ", true), "dağ", true},
+        ReadingCase{"utf16_needs_even_offsets", "\xFF\xFE" "a\x00" "\x00r\x00a\x00", "ra", false},
+        ReadingCase{"invalid_utf8_does_not_match", "m\xC3\xC3\xBCller", "müller", false},
+        ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+// A UTF-8 character split by a chunk boundary, at every place.
+TEST(MatcherReading, SequenceSplitAcrossChunks) {
+  const std::string file = "xx" "M\xC3\x9CLLER" "yy";
+  const Matcher m("müller");
+  for (std::size_t first = 1; first < file.size(); ++first) {
+    bool firstChunk = true;
+    EXPECT_EQ(findStreaming(m, file,
+                            [&] {
+                              const std::size_t fresh = firstChunk ? first : file.size();
+                              firstChunk = false;
+                              return fresh;
+                            }),
+              2)
+        << "first chunk of " << first;
+  }
+}
+
+TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
+  // Letters whose cases fold in one byte, in two, not at all, in every reading.
+  const std::vector<std::u16string> letters = {u"a", u"A", u"k", u"K", u"ü", u"Ü", u"р", u"Р", u"σ", u"Σ", u"ς",
+                                               u"ğ", u"Ğ", u"Ѐ", u"Ѡ", u"\u212A", u" ", u"\U0001F600"};
+  std::mt19937 rng(4);
+  const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 1500; ++round) {
+    std::u16string text;
+    for (std::size_t n = below(300); n > 0; --n) text += letters[below(letters.size())];
+    std::u16string needleText;
+    if (below(2) == 0 && text.size() > 2) {
+      const std::size_t from = below(text.size() - 1);
+      needleText = text.substr(from, 1 + below(std::min<std::size_t>(6, text.size() - from)));
+    } else {
+      for (std::size_t n = 1 + below(4); n > 0; --n) needleText += letters[below(letters.size())];
+    }
+    const QString needleQ = QString::fromStdU16String(needleText).toLower();
+    if (needleQ.isEmpty() || needleQ.back().isHighSurrogate()) continue;  // split pair
+    const std::string needle = needleQ.toStdString();
+    const QString textQ = QString::fromStdU16String(text);
+    const std::string file = below(3) == 0   ? textQ.toUtf8().toStdString()
+                             : below(2) == 0 ? utf16(text, false)
+                                             : utf16(text, true);
+    const std::int64_t expected = naiveFind(file, needle);
+    for (const auto kernel : kernels()) {
+      const Matcher matcher(needle, kernel);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel));
+      ASSERT_EQ(findInExact(matcher, file), expected);
+      ASSERT_EQ(findStreaming(matcher, file, [&] { return 1 + below(40); }), expected);
     }
   }
 }

@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, WindowAndLayout) {
   EXPECT_EQ(form->maximumSize(), QSize(400, 152));
   EXPECT_FALSE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 
   struct Place {
     const char* name;
@@ -213,6 +213,19 @@ TEST_F(MainWindowTest, OpeningAFolderUpdatesTheFileListAtOnce) {
   EXPECT_EQ(c.folder->pathBytes(), "/");
   c.folder->setPath("");
   EXPECT_EQ(c.folder->path(), "/");
+}
+
+TEST_F(MainWindowTest, AFolderWhoseNameIsNotUtf8IsOpenedByItsBytes) {
+  const std::string folder = dir.mkdir("d\xe9j\xe0");
+  dir.write("d\xe9j\xe0/inside.txt", "x");
+  const auto form = open();
+  const Controls c(*form);
+  c.folder->setPath(QByteArray::fromStdString(dir.path()));
+
+  openEntry(*c.folder, QString::fromUtf8("d\xe9j\xe0"));
+  EXPECT_EQ(c.folder->pathBytes(), QByteArray::fromStdString(folder));
+  EXPECT_EQ(form->folderPath(), folder);
+  EXPECT_EQ(entries(*c.files), QStringList({"inside.txt"}));
 }
 
 TEST_F(MainWindowTest, AFolderThatCannotBeOpenedIsReportedAndTheListStays) {

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Read faults injected with strace into the engine's system calls on named
+# files only (-P), counted per call, so no timing decides where they land.
+# The engine runs with one worker over a small folder; each fault must give
+# the file's unreadable line with the system's reason while the run goes on
+# to report the others, and a retried fault must change nothing at all.
+#   read_faults.sh TRAWLMARK_BENCH ROW     (ROW "all" runs every row)
+set -uo pipefail
+bench=$1
+only=$2
+
+if ! command -v strace >/dev/null; then
+  echo "SKIP: strace is not installed"
+  exit 77
+fi
+if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then
+  echo "SKIP: strace cannot trace a child here"
+  exit 77
+fi
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir" "$dir.out" "$dir.err" "$dir.trace"' EXIT
+# b.txt spans two 256 KiB reads, with the string only in the second.
+printf 'the key\r\n' >"$dir/a.txt"
+{ head -c 300000 /dev/zero | tr '\0' 'x'; printf 'KEY\r\n'; } >"$dir/b.txt"
+printf 'last key\r\n' >"$dir/c.txt"
+printf 'nothing\r\n' >"$dir/d.txt"
+a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt
+
+failures=0
+# row NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]: no args, no strace
+row() {
+  local name=$1 matches=$2 errors=$3
+  shift 3
+  [ "$only" = all ] || [ "$only" = "$name" ] || return 0
+  local cmd=(timeout 60)
+  [ $# -gt 0 ] && cmd+=(strace -f -qq -o "$dir.trace" "$@")
+  : >"$dir.trace"
+  cmd+=("$bench" --workers 1 "$dir" key)
+  "${cmd[@]}" >"$dir.out" 2>"$dir.err"
+  local rc=$?
+  # The time line differs from run to run; CR LF compares as LF.
+  local report expected_report
+  report=$(tr -d '\r' <"$dir.out" | grep -v '^Generated at ')
+  expected_report=$(printf 'Trawlmark Results for "key":\n\n%s\n' "$matches")
+  # A fault that never landed would prove nothing.
+  local injected
+  injected=$(grep -c 'INJECTED' "$dir.trace")
+  if [ $rc -ne 0 ] || [ "$report" != "$expected_report" ] || [ "$(cat "$dir.err")" != "$errors" ] ||
+     { [ $# -gt 0 ] && [ "$injected" -eq 0 ]; }; then
+    echo "FAIL $name (exit $rc, $injected faults injected)"
+    echo "-- expected report:"; echo "$expected_report"
+    echo "-- report:"; echo "$report"
+    echo "-- expected stderr:"; echo "$errors"
+    echo "-- stderr:"; cat "$dir.err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name ($injected faults injected)"
+  fi
+}
+
+all_found=$(printf '%s\n%s\n%s' "$a" "$b" "$c")
+without_b=$(printf '%s\n%s' "$a" "$c")
+
+row no-fault "$all_found" ""
+row eio-part-way "$without_b" "unreadable: $b: Input/output error" \
+  -P "$b" -e trace=read -e inject=read:error=EIO:when=2
+row eio-first-read "$without_b" "unreadable: $b: Input/output error" \
+  -P "$b" -e trace=read -e inject=read:error=EIO:when=1
+row eio-every-read "Search string was not found in these files." \
+  "$(printf 'unreadable: %s: Input/output error\n' "$a" "$b" "$c" "$dir/d.txt")" \
+  -P "$a" -P "$b" -P "$c" -P "$dir/d.txt" -e trace=read -e inject=read:error=EIO
+row eintr-before-every-read "$all_found" "" \
+  -P "$b" -e trace=read -e inject=read:error=EINTR:when=1+2
+row eagain-before-every-read "$all_found" "" \
+  -P "$b" -e trace=read -e inject=read:error=EAGAIN:when=1+2
+row eintr-on-open "$all_found" "" \
+  -P "$b" -e trace=openat -e inject=openat:error=EINTR:when=1
+row gone-at-open "$without_b" "unreadable: $b: No such file or directory" \
+  -P "$b" -e trace=openat -e inject=openat:error=ENOENT
+row denied-at-open "$without_b" "unreadable: $b: Permission denied" \
+  -P "$b" -e trace=openat -e inject=openat:error=EACCES
+row too-many-open-files "$without_b" "unreadable: $b: Too many open files" \
+  -P "$b" -e trace=openat -e inject=openat:error=EMFILE
+# The first stat is the existence check, the second the opened file's.
+row eio-on-fstat "$without_b" "unreadable: $b: Input/output error" \
+  -P "$b" -e trace=%stat,%fstat -e inject=%stat,%fstat:error=EIO:when=2
+row eio-on-close "$all_found" "" \
+  -P "$b" -e trace=close -e inject=close:error=EIO
+
+rm -f "$dir.out" "$dir.err" "$dir.trace"
+[ $failures -eq 0 ]
