@@ -2,7 +2,9 @@
 // chunks. Input: [chunk size - 1] [needle length] [mode] needle... file...
 // Mode bit 0: the needle bytes are taken as UTF-8 as they stand (so invalid
 // text and characters the code page lacks come in); otherwise they are
-// Windows-1252 bytes, lowercased when bit 1 is set.
+// Windows-1252 bytes, lowercased when bit 1 is set. Bit 2 puts a UTF-16
+// byte-order mark (bit 3: big-endian) in front of the file, so that every
+// reading is exercised.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,22 +15,13 @@
 #include <vector>
 
 #include "search/matcher.h"
+#include "support/naivesearch.h"
 #include "util/codepage.h"
 
 namespace {
 
 using trawl::Matcher;
-
-std::int64_t naiveFind(std::string_view file, std::string_view needleUtf8) {
-  const auto needle = trawl::cp1252::encode(needleUtf8);
-  if (!needle) return -1;
-  for (std::size_t p = 0; p < file.size(); ++p) {
-    std::string piece(file.substr(p, needle->size()));
-    for (char& c : piece) c = static_cast<char>(trawl::cp1252::toLower(static_cast<unsigned char>(c)));
-    if (piece == *needle) return static_cast<std::int64_t>(p);
-  }
-  return -1;
-}
+using trawl::test::naiveFind;
 
 [[noreturn]] void fail(const char* what, int kernel, std::int64_t got, std::int64_t want) {
   std::fprintf(stderr, "%s, kernel %d: got %lld, want %lld\n", what, kernel, static_cast<long long>(got),
@@ -45,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = data[2];
   const std::string_view rawNeedle(reinterpret_cast<const char*>(data + 3), needleLength);
   // The file is the input's tail, so a read past its end leaves the block.
-  const std::string_view file(reinterpret_cast<const char*>(data + 3 + needleLength), size - 3 - needleLength);
+  std::string_view file(reinterpret_cast<const char*>(data + 3 + needleLength), size - 3 - needleLength);
+  std::string marked;
+  if (mode & 4) {
+    marked = (mode & 8 ? "\xFE\xFF" : "\xFF\xFE") + std::string(file);
+    file = marked;
+  }
 
   std::string needle;
   if (mode & 1) {
@@ -71,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              file.begin() + static_cast<std::ptrdiff_t>(end));
       got = scan.feed(chunk.data(), chunk.size(), static_cast<std::int64_t>(start));
     }
+    if (got < 0) got = scan.finish();
     if (got != want) fail("feed", k, got, want);
   }
   return 0;

@@ -447,9 +447,7 @@ struct Matcher::Compiled {
   std::int64_t find(const unsigned char* data, std::size_t n, std::int64_t offset, Utf16 utf16) const {
     std::int64_t best = -1;
     for (const auto& p : patterns) {
-      if ((p.reading == Reading::Utf16LE && utf16 != Utf16::LE) ||
-          (p.reading == Reading::Utf16BE && utf16 != Utf16::BE))
-        continue;
+      if (!applies(p, utf16)) continue;
       // Once one pattern is found, the others need only be sought before it.
       const std::size_t within =
           best < 0 ? n : std::min(n, static_cast<std::size_t>(best) + std::max<std::size_t>(p.length(), 1) - 1);
@@ -457,6 +455,19 @@ struct Matcher::Compiled {
       if (at >= 0 && (best < 0 || at < best)) best = at;
     }
     return best;
+  }
+
+  static bool applies(const BytePattern& p, Utf16 utf16) {
+    return (p.reading != Reading::Utf16LE || utf16 == Utf16::LE) &&
+           (p.reading != Reading::Utf16BE || utf16 == Utf16::BE);
+  }
+
+  // The longest pattern that applies to a file, in bytes.
+  std::size_t longest(Utf16 utf16) const {
+    std::size_t m = 0;
+    for (const auto& p : patterns)
+      if (applies(p, utf16)) m = std::max(m, p.length());
+    return m;
   }
 
  private:
@@ -483,7 +494,8 @@ namespace {
 const std::unordered_map<char32_t, std::vector<char32_t>>& upperForms() {
   static const auto table = [] {
     std::unordered_map<char32_t, std::vector<char32_t>> t;
-    for (char32_t x = 0; x <= 0x10FFFF; ++x) {
+    // Every cased script lies below U+20000.
+    for (char32_t x = 0; x < 0x20000; ++x) {
       if (QChar::isSurrogate(x)) continue;
       const char32_t lower = QChar::toLower(x);
       if (lower != x) t[lower].push_back(x);
@@ -623,18 +635,38 @@ Matcher::Kernel Matcher::kernel() const { return compiled_ ? compiled_->kernel :
 std::size_t Matcher::carry() const { return compiled_ ? compiled_->carry : 0; }
 
 std::int64_t Matcher::findIn(std::string_view haystack) const {
-  return begin().feed(reinterpret_cast<const unsigned char*>(haystack.data()), haystack.size(), 0);
+  FileScan scan = begin();
+  const std::int64_t at = scan.feed(reinterpret_cast<const unsigned char*>(haystack.data()), haystack.size(), 0);
+  return at >= 0 ? at : scan.finish();
 }
 
 std::int64_t Matcher::FileScan::feed(const unsigned char* data, std::size_t size, std::int64_t offset) {
   if (!compiled_) return -1;
   // The first two bytes of the file tell a UTF-16 file by its byte-order mark.
-  for (std::int64_t k = std::max<std::int64_t>(offset, seen_); k < 2 && k < offset + static_cast<std::int64_t>(size); ++k)
-    head_[k] = data[k - offset];
-  seen_ = std::max<std::int64_t>(seen_, std::min<std::int64_t>(2, offset + static_cast<std::int64_t>(size)));
+  const std::int64_t end = offset + static_cast<std::int64_t>(size);
+  for (std::int64_t k = std::max(offset, seen_); k < 2 && k < end; ++k) head_[k] = data[k - offset];
+  seen_ = std::max(seen_, std::min<std::int64_t>(2, end));
   const Utf16 utf16 = seen_ < 2 ? Utf16::Unknown : utf16Of(head_[0], head_[1]);
-  const std::int64_t at = compiled_->find(data, size, offset, utf16);
-  return at < 0 ? -1 : offset + at;
+
+  std::int64_t at = compiled_->find(data, size, offset, utf16);
+  if (at >= 0) at += offset;
+  if (pending_ >= 0 && (at < 0 || pending_ < at)) at = pending_;
+  if (at < 0) return -1;
+  // A longer pattern may still begin before `at` and end past this chunk:
+  // then only the next chunk tells which comes first.
+  const auto longest = static_cast<std::int64_t>(compiled_->longest(utf16));
+  if (at + longest > end) {
+    pending_ = at;
+    return -1;
+  }
+  pending_ = -1;
+  return at;
+}
+
+std::int64_t Matcher::FileScan::finish() {
+  const std::int64_t at = pending_;
+  pending_ = -1;
+  return at;
 }
 
 }  // namespace trawl

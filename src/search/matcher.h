@@ -48,8 +48,12 @@ class Matcher {
   // refers to the Matcher's compiled patterns, which must outlive it.
   class FileScan {
    public:
-    // File offset of the first occurrence that begins in this chunk, or -1.
+    // File offset of the first occurrence in the file, once this chunk
+    // settles it; else -1. An occurrence near the chunk's end may wait for
+    // the next chunk, where a longer spelling could still begin before it.
     std::int64_t feed(const unsigned char* data, std::size_t size, std::int64_t offset);
+    // At the end of the file: the occurrence still waiting, or -1.
+    std::int64_t finish();
 
    private:
     friend class Matcher;
@@ -57,6 +61,7 @@ class Matcher {
     const Compiled* compiled_;
     unsigned char head_[2] = {0, 0};  // the file's first bytes, for its byte-order mark
     std::int64_t seen_ = 0;           // how many of them have been fed
+    std::int64_t pending_ = -1;       // an occurrence not yet known to be the first
   };
   FileScan begin() const { return FileScan(*this); }
 

@@ -154,6 +154,8 @@ void scanFile(RunCore& core, FileReader& reader, std::size_t index) {
         core.progressed.store(true, std::memory_order_relaxed);
         return true;
       });
+  if (slot.matchOffset < 0 && outcome.status == ReadOutcome::Status::Read && !core.ended.load())
+    slot.matchOffset = scan.finish();
   slot.status = outcome.status;
   slot.error = outcome.error;
   slot.length.store(outcome.length, std::memory_order_relaxed);

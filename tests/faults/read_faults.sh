@@ -34,7 +34,9 @@ row() {
   shift 3
   [ "$only" = all ] || [ "$only" = "$name" ] || return 0
   local cmd=(timeout 60)
-  [ $# -gt 0 ] && cmd+=(strace -f -qq -o "$dir.trace" "$@")
+  # LeakSanitizer cannot work under ptrace; a sanitized build keeps the rest.
+  [ $# -gt 0 ] && cmd+=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+                        strace -f -qq -o "$dir.trace" "$@")
   : >"$dir.trace"
   cmd+=("$bench" --workers 1 "$dir" key)
   "${cmd[@]}" >"$dir.out" 2>"$dir.err"

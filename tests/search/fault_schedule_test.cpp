@@ -44,7 +44,8 @@ bool isRegularFile(const std::string& path) {
 }
 
 // The reference: each file read whole, lowercased with the code page's
-// table, searched with find.
+// table, searched with find. The fixtures hold single-byte text without a
+// byte-order mark, so no other reading of a file can match.
 std::vector<std::string> sequentialMatches(const Snapshot& s) {
   const std::optional<std::string> encoded = cp1252::encode(s.needle);
   if (!encoded) return {};  // a character the code page lacks occurs nowhere
