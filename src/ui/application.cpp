@@ -11,7 +11,8 @@ void setUpApplication(QApplication& app) {
   // Also the display name (the Pause box's title). Set as a display name of
   // its own, Qt would append it to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trawlmark"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("trawlmark"));
+  // The installed desktop entry, so that every window system finds its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.marlowfen.Trawlmark"));
   app.setWindowIcon(applicationIcon());
 
   // Metric-compatible first, then whatever sans-serif the system has.
@@ -21,6 +22,6 @@ void setUpApplication(QApplication& app) {
   QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
 }
 
-QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trawlmark.xpm")); }
+QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trawlmark.png")); }
 
 }  // namespace trawl

@@ -80,7 +80,7 @@ struct Folder {
       std::snprintf(name, sizeof name, "%c%03d.txt", prefix, i);
       dir.write(name, text);
     }
-    for (const auto& [name, tail] : sparse) writeSparse(dir.file(name), 16 << 20, tail);
+    for (const auto& [name, tail] : sparse) writeSparse(dir.file(name), 4 << 20, tail);
     dir.mkdir("dir.txt");
     files = listTextFiles(dir.path());
     files.insert(files.begin() + static_cast<std::ptrdiff_t>(files.size() / 3), "missing.txt");

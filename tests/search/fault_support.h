@@ -59,5 +59,6 @@ std::optional<std::string> textFromChild(const std::function<std::string()>& bod
 // Whether a ThreadSanitizer or AddressSanitizer build runs, where figures
 // of time and memory say little.
 bool sanitized();
+bool threadSanitized();
 
 }  // namespace trawl::test

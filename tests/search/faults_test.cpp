@@ -39,6 +39,7 @@ struct Entry {
   // Between listing and Start.
   std::function<void(const TempDir&, const std::string& name)> afterListing = {};
   bool unprivileged = false;  // the run happens as another user than root
+  bool large = false;         // gigabytes to read, with one thread
 };
 
 void PrintTo(const Entry& e, std::ostream* os) { *os << e.kind; }
@@ -57,15 +58,24 @@ auto sparse(std::int64_t size, std::string tail) {
   return [size, tail](const TempDir& dir, const std::string& name) { writeSparse(dir.file(name), size, tail); };
 }
 
+Entry asNobody(Entry e) {
+  e.unprivileged = true;
+  return e;
+}
+Entry large(Entry e) {
+  e.large = true;
+  return e;
+}
+
 const Entry kEntries[] = {
     {"EmptyFile", "empty.txt", content(""), true, Outcome::NotFound},
-    {"NoReadPermission", "secret.txt",
+    asNobody({"NoReadPermission", "secret.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.write(name, "key");
        openToOthers(dir.path());
        ::chmod(dir.file(name).c_str(), 0);
      },
-     true, Outcome::Unreadable, "Permission denied", {}, true},
+     true, Outcome::Unreadable, "Permission denied"}),
     {"RemovedBetweenListingAndReading", "gone.txt", content("key"), true, Outcome::Missing, "",
      [](const TempDir& dir, const std::string& name) { ::unlink(dir.file(name).c_str()); }},
     // A writer holds it open with the string in it: reading it would find a
@@ -103,8 +113,8 @@ const Entry kEntries[] = {
     {"UpperCaseExtension", "LOUD.TXT", content("KEY"), true, Outcome::Found},
     {"NulBytesInTheContent", "nul.txt", content("\0\0k\0ey\0K\0E\0Y\0kEy\0"), true, Outcome::Found},
     {"NulInsideTheStringIsNoMatch", "nul2.txt", content("k\0ey ke\0y"), true, Outcome::NotFound},
-    {"Sparse2GiBPlusOneWithTheStringAtTheEnd", "sparse.txt", sparse(2 * kGiB + 1, "KeY"), true, Outcome::Found},
-    {"OneGiBWithoutALineBreak", "oneline.txt", sparse(kGiB, "xkey"), true, Outcome::Found},
+    large({"Sparse2GiBPlusOneWithTheStringAtTheEnd", "sparse.txt", sparse(2 * kGiB + 1, "KeY"), true, Outcome::Found}),
+    large({"OneGiBWithoutALineBreak", "oneline.txt", sparse(kGiB, "xkey"), true, Outcome::Found}),
 };
 
 class FolderEntry : public ::testing::TestWithParam<Entry> {
@@ -119,6 +129,8 @@ class FolderEntry : public ::testing::TestWithParam<Entry> {
 
 TEST_P(FolderEntry, IsListedAsAFileListWouldAndTheRunGoesOn) {
   const Entry& e = GetParam();
+  if (e.large && threadSanitized())
+    GTEST_SKIP() << "one thread reading gigabytes: nothing for ThreadSanitizer to see, at a tenth of the speed";
   e.make(dir, e.name);
   dir.write(kAfter, "a key");
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# `cmake --install` into a staging folder (DESTDIR): every file lands under
+# the standard prefixes, the desktop entry and the metadata validate, and the
+# installed program starts from there and shows its main window.
+# Usage: install_test.sh BUILD_DIR CMAKE
+set -euo pipefail
+build=$1 cmake=$2
+skip=77
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in desktop-file-validate appstreamcli xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-install-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+
+app=org.marlowfen.Trawlmark
+for f in bin/trawlmark share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png; do
+  [ -f "$stage/usr/$f" ] || fail "missing /usr/$f"
+done
+[ -x "$stage/usr/bin/trawlmark" ] || fail "the program is not executable"
+[ -z "$(find "$stage" -type f ! -path "$stage/usr/*")" ] || fail "files outside the prefix: $(find "$stage" -type f ! -path "$stage/usr/*")"
+
+desktop-file-validate "$stage/usr/share/applications/$app.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
+grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
+file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/metainfo/$app.metainfo.xml" | sed 's/.*>//')
+[ "$file_id" = "$app.desktop" ] || fail "metadata launches $file_id"
+
+# The installed program, started from the stage with a home of its own.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state QT_QPA_PLATFORM=xcb
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+mkdir -p "$HOME"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$1" & pid=$!
+  for _ in $(seq 300); do
+    if xdotool search --name "^Trawl Mark\$" >/dev/null 2>&1; then kill "$pid"; wait "$pid" 2>/dev/null; exit 0; fi
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window"; exit 1; }
+    sleep 0.1
+  done
+  kill "$pid"; echo "no main window within 30 s"; exit 1' _ "$stage/usr/bin/trawlmark" || fail "the installed program did not show its main window"
+echo "installed and started from $stage"
