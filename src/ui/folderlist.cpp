@@ -1,17 +1,12 @@
 #include "ui/folderlist.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <cerrno>
-#include <memory>
+
+#include "util/folderlisting.h"
 
 namespace trawl {
 namespace {
@@ -33,39 +28,6 @@ QByteArray normalized(const QByteArray& base, const QByteArray& path) {
     parts.append(part);
   }
   return '/' + parts.join('/');
-}
-
-unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-bool lessIgnoringCase(const QByteArray& a, const QByteArray& b) {
-  const auto less = [](char x, char y) {
-    return asciiLower(static_cast<unsigned char>(x)) < asciiLower(static_cast<unsigned char>(y));
-  };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
-  return a < b;
-}
-
-// The folder's subfolders (and links to folders), hidden names left out.
-// False with errno set when the folder cannot be listed.
-bool listSubfolders(const QByteArray& folder, std::vector<QByteArray>& names) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-  if (!dir) return false;
-  const int fd = ::dirfd(dir.get());
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (entry->d_name[0] == '.') continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat st;
-      isFolder = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (isFolder) names.emplace_back(entry->d_name);
-    errno = 0;
-  }
-  if (errno != 0) return false;
-  std::sort(names.begin(), names.end(), lessIgnoringCase);
-  return true;
 }
 
 // Indents each entry by its depth in the tree.
@@ -104,11 +66,15 @@ void FolderList::setPath(const QByteArray& path) {
 
 bool FolderList::open(const QByteArray& path, std::error_code* reason) {
   const QByteArray folder = normalized(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
-  std::vector<QByteArray> subfolders;
-  if (!listSubfolders(folder, subfolders)) {
-    if (reason) *reason = std::error_code(errno, std::generic_category());
+  std::error_code error;
+  const std::vector<std::string> names = listSubfolders(folder.toStdString(), &error);
+  if (error) {
+    if (reason) *reason = error;
     return false;
   }
+  std::vector<QByteArray> subfolders;
+  subfolders.reserve(names.size());
+  for (const std::string& name : names) subfolders.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
   const bool changed = folder != path_;
   path_ = folder;
   fill(subfolders);

@@ -156,9 +156,20 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& 
 
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize_), size - offset));
     ssize_t n;
-    do {
+    bool blocking = false;
+    for (;;) {
       n = ::read(fd, target, want);
-    } while (n < 0 && (errno == EINTR || errno == EAGAIN));
+      if (n >= 0 || errno == EINTR) {
+        if (n >= 0) break;
+        continue;
+      }
+      // O_NONBLOCK only guards the open; a regular file that still says
+      // "try again" gets one blocking retry, then its error, not a spin.
+      if (errno != EAGAIN || blocking) break;
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) break;
+      blocking = true;
+    }
     if (n < 0) {
       outcome.status = ReadOutcome::Status::Unreadable;
       outcome.error = lastError();

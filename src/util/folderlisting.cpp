@@ -20,7 +20,41 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
   };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), cmp)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), cmp)) return false;
-  return a < b;  // same but for case: a fixed order all the same
+  return a < b;  // the same but for case: a fixed order all the same
+}
+
+// The entries of `folder` that are not hidden and that `keep` takes, sorted.
+// A folder that cannot be read to its end gives its error, not a short list.
+template <class Keep>
+std::vector<std::string> listEntries(const std::string& folder, std::error_code* error, Keep keep) {
+  std::vector<std::string> names;
+  if (error) error->clear();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) {
+    if (error) *error = std::error_code(errno, std::generic_category());
+    return names;
+  }
+  const int fd = dirfd(dir.get());
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (!entry) break;
+    if (entry->d_name[0] != '.' && keep(fd, *entry)) names.emplace_back(entry->d_name);
+  }
+  if (errno != 0) {
+    if (error) *error = std::error_code(errno, std::generic_category());
+    return {};
+  }
+  std::sort(names.begin(), names.end(), lessIgnoringCase);
+  return names;
+}
+
+// The type of what the entry names, links followed.
+bool entryIs(int folderFd, const dirent& entry, mode_t type) {
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+    return static_cast<mode_t>(DTTOIF(entry.d_type)) == type;
+  struct stat st;
+  return fstatat(folderFd, entry.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
 }  // namespace
@@ -32,24 +66,13 @@ bool isTextFileName(const std::string& name) {
 }
 
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error) {
-  std::vector<std::string> names;
-  if (error) error->clear();
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) {
-    if (error) *error = std::error_code(errno, std::generic_category());
-    return names;
-  }
-  const int fd = dirfd(dir.get());
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !isTextFileName(name)) continue;
-    struct stat st;
-    // Follows links: a link to a regular file is listed, to anything else not.
-    if (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(), lessIgnoringCase);
-  return names;
+  return listEntries(folder, error, [](int fd, const dirent& entry) {
+    return isTextFileName(entry.d_name) && entryIs(fd, entry, S_IFREG);
+  });
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder, std::error_code* error) {
+  return listEntries(folder, error, [](int fd, const dirent& entry) { return entryIs(fd, entry, S_IFDIR); });
 }
 
 }  // namespace trawl

@@ -1,8 +1,8 @@
 #pragma once
-// What the file list shows for a folder: the regular files (and links to
-// them) whose names match *.txt in any letter case, hidden (dot) names left
-// out, sorted by name ignoring case. Names are the file system's bytes, so a
-// name that is not valid UTF-8 is still listed and can still be opened.
+// What the folder list and the file list show of a folder. Hidden (dot)
+// names are left out, and names are sorted ignoring letter case. Names are
+// the file system's bytes, so one that is not valid UTF-8 is still listed
+// and can still be opened.
 
 #include <string>
 #include <system_error>
@@ -10,7 +10,12 @@
 
 namespace trawl {
 
+// The regular files (and links to them) whose names match *.txt in any
+// letter case.
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error = nullptr);
+
+// The subfolders (and links to folders).
+std::vector<std::string> listSubfolders(const std::string& folder, std::error_code* error = nullptr);
 
 // True when `name` matches *.txt, ignoring letter case.
 bool isTextFileName(const std::string& name);

@@ -33,7 +33,7 @@ row() {
   local name=$1 matches=$2 errors=$3
   shift 3
   [ "$only" = all ] || [ "$only" = "$name" ] || return 0
-  local cmd=(timeout 60)
+  local cmd=(timeout 20)
   # LeakSanitizer cannot work under ptrace; a sanitized build keeps the rest.
   [ $# -gt 0 ] && cmd+=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
                         strace -f -qq -o "$dir.trace" "$@")
@@ -76,6 +76,11 @@ row eintr-before-every-read "$all_found" "" \
   -P "$b" -e trace=read -e inject=read:error=EINTR:when=1+2
 row eagain-before-every-read "$all_found" "" \
   -P "$b" -e trace=read -e inject=read:error=EAGAIN:when=1+2
+# A read that never stops failing must end in the file's line, not spin:
+# the sink is never called then, so Stop and closing the window would wait
+# for it too.
+row eagain-on-every-read "$without_b" "unreadable: $b: Resource temporarily unavailable" \
+  -P "$b" -e trace=read -e inject=read:error=EAGAIN
 row eintr-on-open "$all_found" "" \
   -P "$b" -e trace=openat -e inject=openat:error=EINTR:when=1
 row gone-at-open "$without_b" "unreadable: $b: No such file or directory" \
@@ -84,9 +89,10 @@ row denied-at-open "$without_b" "unreadable: $b: Permission denied" \
   -P "$b" -e trace=openat -e inject=openat:error=EACCES
 row too-many-open-files "$without_b" "unreadable: $b: Too many open files" \
   -P "$b" -e trace=openat -e inject=openat:error=EMFILE
-# The first stat is the existence check, the second the opened file's.
+# The opened file's stat: fstat, or the second newfstatat where the first is
+# the existence check (counts are per system call).
 row eio-on-fstat "$without_b" "unreadable: $b: Input/output error" \
-  -P "$b" -e trace=%stat,%fstat -e inject=%stat,%fstat:error=EIO:when=2
+  -P "$b" -e trace=%stat,%fstat -e inject=fstat:error=EIO -e inject=newfstatat:error=EIO:when=2
 row eio-on-close "$all_found" "" \
   -P "$b" -e trace=close -e inject=close:error=EIO
 
