@@ -1,0 +1,124 @@
+// A settings store that is damaged, or locked by another program, never
+// keeps the window from opening usable or from closing.
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
+#include <QSettings>
+#include <chrono>
+#include <cstdio>
+
+#include "settings/settings.h"
+#include "support/tempdir.h"
+#include "ui/folderlist.h"
+#include "uitest.h"
+
+namespace trawl::test {
+namespace {
+
+QString storeFile() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),
+                   QLatin1String(kApplication))
+      .fileName();
+}
+
+void writeStore(const std::string& bytes) {
+  const QString file = storeFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  FILE* out = std::fopen(file.toLocal8Bit().constData(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+  std::fclose(out);
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string bytes;
+  bool keepLog;          // as the window shows it
+  bool folderIsStored;   // the stored folder is opened (else the home folder)
+};
+
+class DamagedStoreTest : public WindowTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedStoreTest, OpensUsableAndClosesWithAWholeStore) {
+  const DamagedCase& row = GetParam();
+  const std::string folder = dir.mkdir("kept folder");
+  dir.write("kept folder/one.txt", "x");
+  std::string bytes = row.bytes;
+  for (std::size_t at; (at = bytes.find("@FOLDER@")) != std::string::npos;) bytes.replace(at, 8, folder);
+  writeStore(bytes);
+
+  const auto form = open();
+  const auto* keepLog = control<QCheckBox>(*form, "Check1");
+  const auto* list = control<FolderList>(*form, "Dir1");
+  EXPECT_EQ(keepLog->isChecked(), row.keepLog);
+  const QString expectedFolder = row.folderIsStored ? QString::fromStdString(folder) : QString::fromStdString(homeFolder());
+  EXPECT_EQ(list->path(), expectedFolder);
+  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), row.folderIsStored ? "1" : "3");
+
+  form->close();
+  EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+  EXPECT_EQ(stored(kKeepLogKey), row.keepLog ? "1" : "0");
+  EXPECT_EQ(stored(kPathKey), expectedFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedStoreTest,
+    testing::Values(
+        DamagedCase{"Truncated", "[Trawlmark]\nKeepLog=0\nPath=@FOLD", false, false},
+        DamagedCase{"BinaryGarbage", std::string("\x00\xff\xfe[\x01\x02\x80=\x00\n\x9c", 11), true, false},
+        // The reader takes the header as meant.
+        DamagedCase{"HeaderWithoutBracket", "[Trawlmark\nKeepLog=0\nPath=@FOLDER@\n", false, true},
+        DamagedCase{"KeepLogBanana", "[Trawlmark]\nKeepLog=banana\nPath=@FOLDER@\n", true, true},
+        DamagedCase{"KeepLogTwo", "[Trawlmark]\nKeepLog=2\nPath=@FOLDER@\n", true, true},
+        DamagedCase{"KeepLogMinusOne", "[Trawlmark]\nKeepLog=-1\nPath=@FOLDER@\n", true, true},
+        DamagedCase{"DriveThatDoesNotExist", "[Trawlmark]\nKeepLog=0\nDrive=/no/such/drive\n", false, false},
+        DamagedCase{"FolderRemoved", "[Trawlmark]\nKeepLog=0\nPath=/no/such/folder\n", false, false},
+        DamagedCase{"Empty", "", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds the store's lock for as long as the window lives.
+TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
+  const QString file = storeFile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const QString lockPath = file + ".lock";
+  const pid_t holder = startChild([&] {
+    ::close(ready[0]);
+    ::close(release[1]);
+    QLockFile lock(lockPath);
+    if (!lock.lock()) return 1;
+    if (::write(ready[1], "x", 1) != 1) return 2;
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    return 0;
+  });
+  ::close(ready[1]);
+  ::close(release[0]);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not take the lock";
+  ::close(ready[0]);
+
+  const auto form = open();
+  const auto start = std::chrono::steady_clock::now();
+  form->close();
+  std::printf("closed after %lld ms\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  std::chrono::steady_clock::now() - start)
+                                                                  .count()));
+  ::close(release[1]);
+  EXPECT_EQ(waitChild(holder), 0);
+
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(boxes.seen().front().text.contains("locked by another program")) << boxes.seen().front().text.toStdString();
+}
+
+}  // namespace
+}  // namespace trawl::test
