@@ -23,13 +23,14 @@ cd "$corpus"
 for folder in many big; do
   for needle in Thistlewaite Ravenscroft; do
     echo "== $folder, $needle"
-    hyperfine -N -i -w 3 -r 10 --export-markdown - \
+    hyperfine -N -i -w 3 -r 10 --style none --export-markdown "$corpus/.table.md" \
       "$tool $folder $needle" \
       "$rg_cmd $needle $folder" \
       "$tool --workers 1 $folder $needle" \
       "$rg_cmd -j1 $needle $folder" \
       "$readscan -t $(nproc) $folder" \
-      "$readscan -t 1 $folder" | grep '^|'
+      "$readscan -t 1 $folder" >/dev/null
+    cat "$corpus/.table.md"
   done
 done
 
