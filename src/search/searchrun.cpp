@@ -68,6 +68,7 @@ struct RunCore {
   std::atomic<std::size_t> consumed{0};  // files the UI thread has taken, in order
 
   std::vector<std::thread> threads;
+  std::atomic<int> liveThreads{0};
 
   // User-interface thread only.
   std::vector<std::string> matches;
@@ -84,24 +85,29 @@ struct RunCore {
 };
 
 struct SearchRun::Impl {
-  RunWindow& window;
-  const RunOptions& options;
   std::shared_ptr<RunCore> current;
   std::vector<std::shared_ptr<RunCore>> retired;  // ended; threads not yet joined
   std::function<void(bool)> finishedCallback;
 
-  void joinRetired() {
-    for (auto& core : retired)
+  // Joins the threads of ended runs. Unless `all`, only those that have
+  // already left: one stuck in a read of a stalled disk must not freeze the
+  // window.
+  void joinRetired(bool all) {
+    std::erase_if(retired, [&](const std::shared_ptr<RunCore>& core) {
+      if (!all && core->liveThreads.load() > 0) return false;
       for (auto& t : core->threads) t.join();
-    retired.clear();
+      return true;
+    });
   }
 
-  void end(bool completed) {
-    std::shared_ptr<RunCore> core = std::move(current);
-    core->ended.store(true);
-    core->wakeAll();
-    core->pacerWake.notify_all();
-    retired.push_back(std::move(core));
+  // Ends `core` if it is still the current run.
+  void end(RunCore& core, bool completed) {
+    if (current.get() != &core) return;
+    std::shared_ptr<RunCore> ended = std::move(current);
+    ended->ended.store(true);
+    ended->wakeAll();
+    ended->pacerWake.notify_all();
+    retired.push_back(std::move(ended));
     if (finishedCallback) finishedCallback(completed);
   }
 };
@@ -113,6 +119,7 @@ void tick(const std::shared_ptr<RunCore>& core);
 // At most one tick waits in the window's queue at a time, so updates never
 // pile up behind each other.
 void postTick(const std::shared_ptr<RunCore>& core) {
+  if (core->ended.load()) return;
   if (!core->tickPending.exchange(true)) core->window.post([core] { tick(core); });
 }
 
@@ -173,12 +180,13 @@ void workerLoop(const std::shared_ptr<RunCore>& core) {
       const auto roomAhead = [&] { return core->nextFile < core->consumed.load() + core->lookahead; };
       while (!core->ended.load() && core->nextFile < n && (!roomAhead() || core->holds.load() > 0)) {
         if (!roomAhead()) {
-          // The UI thread is behind: have it take what is done.
+          // The UI thread is behind: have it take what is done. It may have
+          // done so before the lock is back, so the wait tests for room.
           ++core->workersWaitingForRoom;
           lock.unlock();
           postTick(core);
           lock.lock();
-          core->wake.wait(lock);
+          core->wake.wait(lock, [&] { return core->ended.load() || roomAhead(); });
           --core->workersWaitingForRoom;
         } else {
           core->wake.wait(lock);
@@ -227,7 +235,8 @@ void showLabels(RunCore& core, const std::string& file, std::int64_t position, s
   core.lastLabels = Clock::now();
 }
 
-void runReportStage(RunCore& core) {
+// False when the run was ended while the log's box was open.
+bool runReportStage(RunCore& core) {
   const std::string time = core.options.timeOfDay ? core.options.timeOfDay() : timeOfDayText();
   const std::string report = buildReport(core.needle, core.matches, time);
   if (core.window.keepLog()) {
@@ -238,10 +247,14 @@ void runReportStage(RunCore& core) {
     else if (!ensureParentFolder(logPath))
       error = std::error_code(errno, std::generic_category());
     if (!error) error = AppendToFile(logRecord(report), logPath);
-    if (error) core.window.reportLogFailed(logPath, error);
+    if (error) {
+      core.window.reportLogFailed(logPath, error);
+      if (core.ended.load()) return false;
+    }
   }
   core.window.showReport(report);
   core.matches.clear();
+  return true;
 }
 
 // Takes the finished files in list order, shows what they need shown, and
@@ -267,7 +280,8 @@ void tick(const std::shared_ptr<RunCore>& core) {
     length = slot.length.load(std::memory_order_relaxed);
     advanced = true;
     if (slot.status != ReadOutcome::Status::Read) {
-      showLabels(*core, file, position, 0);
+      length = 0;  // nothing of it was scanned
+      showLabels(*core, file, position, length);
       position = -1;
       core->consumed.store(i + 1);
       core->wakeAll();
@@ -296,8 +310,7 @@ void tick(const std::shared_ptr<RunCore>& core) {
 
   if (i == n) {
     if (advanced) showLabels(*core, file, position, length);
-    runReportStage(*core);
-    core->owner.end(true);
+    if (runReportStage(*core)) core->owner.end(*core, true);
     return;
   }
 
@@ -318,11 +331,11 @@ void tick(const std::shared_ptr<RunCore>& core) {
 }  // namespace
 
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
-    : window_(window), options_(std::move(options)), impl_(new Impl{window_, options_, {}, {}, {}}) {}
+    : window_(window), options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 SearchRun::~SearchRun() {
   abandon();
-  impl_->joinRetired();
+  impl_->joinRetired(true);
 }
 
 bool SearchRun::running() const { return impl_->current != nullptr; }
@@ -340,7 +353,7 @@ void SearchRun::Command1_Click() {
   }
   const std::string needle = QString::fromStdString(text).toLower().toStdString();
   window_.setSearchText(needle);
-  impl_->joinRetired();
+  impl_->joinRetired(false);
 
   auto core = std::make_shared<RunCore>(window_, options_, *impl_, needle);
   core->folder = window_.folderPath();
@@ -350,19 +363,26 @@ void SearchRun::Command1_Click() {
   unsigned workers = options_.workers ? options_.workers : std::thread::hardware_concurrency();
   if (workers == 0) workers = 1;
   if (workers > n) workers = static_cast<unsigned>(n);
-  core->lookahead = 256 * std::size_t(workers ? workers : 1);
+  core->lookahead = 256 * std::size_t{workers};
   impl_->current = core;
 
   if (n == 0) {
     postTick(core);
     return;
   }
-  core->threads.emplace_back(pacerLoop, core);
-  for (unsigned w = 0; w < workers; ++w) core->threads.emplace_back(workerLoop, core);
+  const auto start = [&](void (*body)(const std::shared_ptr<RunCore>&)) {
+    core->liveThreads.fetch_add(1);
+    core->threads.emplace_back([body](std::shared_ptr<RunCore> c) {
+      body(c);
+      c->liveThreads.fetch_sub(1);
+    }, core);
+  };
+  start(pacerLoop);
+  for (unsigned w = 0; w < workers; ++w) start(workerLoop);
 }
 
 void SearchRun::Command2_Click() {
-  if (running()) impl_->end(false);
+  if (running()) impl_->end(*impl_->current, false);
 }
 
 void SearchRun::Command3_Click() {
@@ -371,7 +391,7 @@ void SearchRun::Command3_Click() {
 }
 
 void SearchRun::abandon() {
-  if (running()) impl_->end(false);
+  if (running()) impl_->end(*impl_->current, false);
 }
 
 SearchRun::Hold::Hold(SearchRun& run) : core_(run.impl_->current) {

@@ -64,7 +64,7 @@ class SearchRun {
   // the report), stopped or abandoned. For tests and the bench tool.
   void setFinishedCallback(std::function<void(bool completed)> callback);
 
-  // The per-run state shared with the workers, and the engine's own pieces.
+  // The current run and the threads of ended ones.
   struct Impl;
 
  private:

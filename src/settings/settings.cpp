@@ -150,6 +150,6 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   return true;
 }
 
-int keepLogState(const QString& stored) { return stored.trimmed() == u'0' ? 0 : 1; }
+int keepLogState(const QString& stored) { return stored == u'0' ? 0 : 1; }
 
 }  // namespace trawl

@@ -40,7 +40,7 @@ bool WriteSettings(const QString& application, const QString& section, const Set
                    QString* error = nullptr);
 
 // The Keep Log state for a stored text: "0" clear, "1" ticked, anything else
-// the default, ticked. Surrounding white space is ignored.
+// (" 0" and "00" too) the default, ticked.
 int keepLogState(const QString& stored);
 
 }  // namespace trawl

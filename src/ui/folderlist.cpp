@@ -55,7 +55,23 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::activated, this, &FolderList::activate);
 }
 
-QString FolderList::path() const { return QFile::decodeName(path_); }
+namespace {
+const QString kBytesPrefix = QStringLiteral("bytes:");
+}  // namespace
+
+QString FolderList::path() const {
+  const QString text = QString::fromUtf8(path_);
+  if (text.toUtf8() == path_) return text;
+  return kBytesPrefix + QString::fromLatin1(path_.toPercentEncoding("/"));
+}
+
+void FolderList::setPathText(const QString& text) {
+  // Every path the list reports is absolute, so the prefix is unambiguous.
+  if (text.startsWith(kBytesPrefix))
+    setPath(QByteArray::fromPercentEncoding(text.mid(kBytesPrefix.size()).toLatin1()));
+  else
+    setPath(text.toUtf8());
+}
 
 void FolderList::setPath(const QByteArray& path) {
   if (path.isEmpty()) return;

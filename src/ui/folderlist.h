@@ -17,13 +17,16 @@ class FolderList : public QListWidget {
   explicit FolderList(QWidget* parent = nullptr);
 
   QByteArray pathBytes() const { return path_; }
-  // The path as text, for showing and storing.
+  // The path as text, for storing: the path itself when its bytes are
+  // UTF-8, else "bytes:" and the bytes percent-encoded, so that no name is
+  // lost. setPathText takes either back.
   QString path() const;
 
   // Opens `path` (relative to the open folder when not absolute); when the
   // path changes, pathChanged() has run when this returns. An empty path
   // changes nothing. A folder that cannot be opened gives the home folder.
   void setPath(const QByteArray& path);
+  void setPathText(const QString& text);
 
   // Opens `path` or, when it cannot be listed, says why and changes nothing.
   bool open(const QByteArray& path, std::error_code* reason = nullptr);

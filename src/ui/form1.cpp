@@ -124,7 +124,7 @@ void Form1::Form_Load() {
   PlaceTopCenter(*this);
   Check1->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
   Drive1->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
-  Dir1->setPath(QFile::encodeName(ReadSetting(kApplication, kSection, kPathKey, QString())));
+  Dir1->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
   Label9->setText(QString::number(File1->count()));
   Dir1->setFocus();
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +24,8 @@ class FileErrorCategory final : public std::error_category {
     switch (static_cast<FileError>(value)) {
       case FileError::NotRegularFile:
         return "not a regular file";
+      case FileError::LockedByAnotherProgram:
+        return "locked by another program";
     }
     return "unknown file error";
   }
@@ -57,6 +61,18 @@ void ignoreFileSizeSignal() {
     return true;
   }();
   (void)ignored;
+}
+
+// An exclusive lock on fd, waiting at most `patience` for another holder.
+std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return lastError();
+    if (std::chrono::steady_clock::now() >= deadline) return make_error_code(FileError::LockedByAnotherProgram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 std::error_code writeAll(int fd, const char* data, std::size_t size) {
@@ -147,6 +163,7 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& 
   // while we read ends where the data ends.
   const std::int64_t size = st.st_size;
   outcome.length = size;
+  length_ = size;
   unsigned char* const target = memory_ + headroom_;
   std::int64_t offset = 0;   // file offset of the byte at `target`
   std::size_t lastRead = 0;  // bytes the previous read put at `target`
@@ -202,14 +219,10 @@ std::error_code AppendToFile(std::string_view text, const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     error = make_error_code(FileError::NotRegularFile);
   } else {
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
     // The size only counts once no other writer can add to it.
-    if (locked != 0 || ::fstat(fd, &st) != 0) {
-      error = lastError();
-    } else {
+    error = lockWithin(fd, std::chrono::seconds(1));
+    if (!error && ::fstat(fd, &st) != 0) error = lastError();
+    if (!error) {
       std::string record;
       record.reserve(text.size() + 1);
       record.append(text);

@@ -15,6 +15,7 @@ namespace trawl {
 // Reasons of our own, beside the system's errno values.
 enum class FileError {
   NotRegularFile = 1,  // a folder, FIFO, device or socket where a text file was listed
+  LockedByAnotherProgram,  // the log stayed locked by another program
 };
 const std::error_category& fileErrorCategory();
 std::error_code make_error_code(FileError e);
@@ -76,7 +77,8 @@ class FileReader {
 // Adds text and one line feed at the end of the file at `path`, creating it
 // when missing. An empty path does nothing. The record is one write, under an
 // exclusive lock so that two programs never interleave; on any failure the
-// file is cut back to exactly the bytes it had, and the reason is returned.
+// file is cut back to exactly the bytes it had, and the reason is returned. A lock that another program holds for
+// more than about a second is a failure too, not a wait without end.
 // The first call ignores SIGXFSZ for the process, so that a file-size limit
 // fails the write instead of ending the program.
 std::error_code AppendToFile(std::string_view text, const std::string& path);

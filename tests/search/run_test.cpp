@@ -167,6 +167,7 @@ TEST_F(RunTest, StopEndsTheRunWithoutReportAndReadsNoFurtherFile) {
   SearchRun run(window, options(1));
   run.Command1_Click();
   ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt" && window.label2 != "0"; }));
+  EXPECT_EQ(window.label3, std::to_string(4LL << 30)) << "the length shows while the file is read";
   run.Command2_Click();
   EXPECT_FALSE(run.running());
   const std::string labelsAtStop = window.labels();
@@ -323,6 +324,22 @@ TEST_F(RunTest, ParallelRunsReportWhatASequentialScanFinds) {
     runToEnd(run);
     EXPECT_EQ(window.transcript, report(expected));
   }
+}
+
+TEST_F(RunTest, StopInsideTheLogFailedBoxShowsNoReport) {
+  state.mkdir("Marlowfen");
+  state.mkdir("Marlowfen/trawlmrk.log");
+  list({});
+  window.search = "x";
+  window.logKept = true;
+  SearchRun run(window, options());
+  bool finished = false;
+  run.setFinishedCallback([&](bool) { finished = true; });
+  window.onBox = [&] { run.Command2_Click(); };
+  run.Command1_Click();
+  ASSERT_TRUE(window.runUntil([&] { return finished; }));
+  EXPECT_EQ(window.reports, 0);
+  EXPECT_FALSE(run.running());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
 TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().state); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, KeepLogStateTest,
-                         testing::Values(KeepLogCase{"0", 0}, KeepLogCase{"1", 1}, KeepLogCase{" 0 ", 0},
+                         testing::Values(KeepLogCase{"0", 0}, KeepLogCase{"1", 1}, KeepLogCase{" 0 ", 1}, KeepLogCase{"00", 1},
                                          KeepLogCase{"banana", 1}, KeepLogCase{"2", 1}, KeepLogCase{"-1", 1},
                                          KeepLogCase{"", 1}, KeepLogCase{"0x0", 1}));
 

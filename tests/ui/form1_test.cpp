@@ -228,6 +228,21 @@ TEST_F(MainWindowTest, AFolderWhoseNameIsNotUtf8IsOpenedByItsBytes) {
   EXPECT_EQ(entries(*c.files), QStringList({"inside.txt"}));
 }
 
+// Closing stores the folder so that the next start opens the same bytes.
+TEST_F(MainWindowTest, AFolderWhoseNameIsNotUtf8IsRestoredAtTheNextStart) {
+  const std::string folder = dir.mkdir("caf\xe9 100%");
+  dir.write("caf\xe9 100%/inside.txt", "x");
+  {
+    const auto form = open();
+    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    form->close();
+  }
+  const auto form = open();
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->pathBytes(), QByteArray::fromStdString(folder));
+  EXPECT_EQ(entries(*control<FileList>(*form, "File1")), QStringList({"inside.txt"}));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
 TEST_F(MainWindowTest, AFolderThatCannotBeOpenedIsReportedAndTheListStays) {
   const std::string gone = dir.mkdir("gone");
   const auto form = open();
