@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -147,30 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeepLogStateTest,
                                          KeepLogCase{"banana", 1}, KeepLogCase{"2", 1}, KeepLogCase{"-1", 1},
                                          KeepLogCase{"", 1}, KeepLogCase{"0x0", 1}));
 
-// The read and write ends of a pipe, closed when the test ends however it
-// ends, so that a child waiting on it never outlives the test.
-class Pipe {
- public:
-  Pipe() {
-    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
-  }
-  ~Pipe() {
-    closeRead();
-    closeWrite();
-  }
-  int readEnd() const { return fds_[0]; }
-  int writeEnd() const { return fds_[1]; }
-  void closeRead() { closeFd(fds_[0]); }
-  void closeWrite() { closeFd(fds_[1]); }
-
- private:
-  static void closeFd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  int fds_[2];
-};
-
 class LiveLockTest : public SettingsTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
@@ -178,23 +155,14 @@ TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
 
-  Pipe ready, release;
   const QString lockPath = q(lockFile());
-  const pid_t holder = test::startChild([&] {
-    ready.closeRead();
-    release.closeWrite();
-    QLockFile lock(lockPath);
-    if (!lock.lock()) return 1;
-    if (::write(ready.writeEnd(), "x", 1) != 1) return 2;
-    char byte;
-    while (::read(release.readEnd(), &byte, 1) > 0) {
-    }
-    return 0;
-  });
-  ready.closeWrite();
-  release.closeRead();
-  char byte;
-  ASSERT_EQ(::read(ready.readEnd(), &byte, 1), 1) << "the child could not take the lock";
+  std::optional<QLockFile> lock;  // the child's copy
+  test::HeldByChild holder(
+      [&] {
+        lock.emplace(lockPath);
+        return lock->lock();
+      },
+      [&] { lock.reset(); });
   // A live owner is respected whatever the age of its lock file.
   if (oldLock) fs::last_write_time(lockFile(), fs::file_time_type::clock::now() - std::chrono::hours(1));
 
@@ -212,8 +180,7 @@ TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   EXPECT_EQ(test::readFile(confFile()), before);
   EXPECT_TRUE(fs::exists(lockFile())) << "the live owner's lock was removed";
 
-  release.closeWrite();
-  EXPECT_EQ(test::waitChild(holder), 0);
+  EXPECT_EQ(holder.release(), 0);
   ASSERT_TRUE(WriteSetting(kApplication, kSection, kKeepLogKey, "0", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
 }

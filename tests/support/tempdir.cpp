@@ -1,5 +1,7 @@
 #include "support/tempdir.h"
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -119,6 +121,43 @@ int waitChild(pid_t pid) {
 }
 
 int runInChild(const std::function<int()>& body) { return waitChild(startChild(body)); }
+
+HeldByChild::HeldByChild(const std::function<bool()>& take, const std::function<void()>& letGo) {
+  int ready[2], release[2];
+  if (::pipe(ready) != 0) fail("pipe");
+  if (::pipe(release) != 0) fail("pipe");
+  pid_ = startChild([&] {
+    ::close(ready[0]);
+    ::close(release[1]);
+    if (!take()) return 1;
+    if (::write(ready[1], "x", 1) != 1) return 2;
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    if (letGo) letGo();
+    return 0;
+  });
+  ::close(ready[1]);
+  ::close(release[0]);
+  release_ = release[1];
+  char byte;
+  const bool held = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  if (!held) {
+    const int code = this->release();
+    throw std::runtime_error("the child could not take hold (exit code " + std::to_string(code) + ")");
+  }
+}
+
+HeldByChild::~HeldByChild() { release(); }
+
+int HeldByChild::release() {
+  if (pid_ < 0) return -1;
+  ::close(release_);
+  const int code = waitChild(pid_);
+  pid_ = -1;
+  return code;
+}
 
 int runUnprivileged(const std::function<int()>& body) {
   return runInChild([&] {

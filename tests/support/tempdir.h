@@ -43,6 +43,25 @@ pid_t startChild(const std::function<int()>& body);
 int waitChild(pid_t pid);
 int runInChild(const std::function<int()>& body);
 
+// A child process that holds something, such as a lock, for as long as the
+// object lives. The constructor returns once `take` has succeeded in the
+// child, and throws when it failed; release() has the child run `letGo` and
+// end, and gives its exit code (0: it held and let go), as the destructor
+// does unasked.
+class HeldByChild {
+ public:
+  explicit HeldByChild(const std::function<bool()>& take, const std::function<void()>& letGo = {});
+  ~HeldByChild();
+  HeldByChild(const HeldByChild&) = delete;
+  HeldByChild& operator=(const HeldByChild&) = delete;
+
+  int release();
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;  // the write end the child waits on
+};
+
 // Like runInChild, but a child of root first becomes user and group nobody
 // (65534), so that file permissions apply to it. Returns
 // kCannotDropPrivileges when the system does not allow that; the folders on

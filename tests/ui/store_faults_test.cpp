@@ -1,8 +1,6 @@
 // A settings store that is damaged, or locked by another program, never
 // keeps the window from opening usable or from closing.
 
-#include <unistd.h>
-
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 #include <QSettings>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "settings/settings.h"
 #include "support/tempdir.h"
@@ -85,26 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
   const QString file = storeFile();
   ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
   const QString lockPath = file + ".lock";
-  const pid_t holder = startChild([&] {
-    ::close(ready[0]);
-    ::close(release[1]);
-    QLockFile lock(lockPath);
-    if (!lock.lock()) return 1;
-    if (::write(ready[1], "x", 1) != 1) return 2;
-    char byte;
-    while (::read(release[0], &byte, 1) > 0) {
-    }
-    return 0;
-  });
-  ::close(ready[1]);
-  ::close(release[0]);
-  char byte;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not take the lock";
-  ::close(ready[0]);
+  std::optional<QLockFile> lock;  // the child's copy
+  HeldByChild holder(
+      [&] {
+        lock.emplace(lockPath);
+        return lock->lock();
+      },
+      [&] { lock.reset(); });
 
   const auto form = open();
   const auto start = std::chrono::steady_clock::now();
@@ -112,8 +99,7 @@ TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
   std::printf("closed after %lld ms\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                   std::chrono::steady_clock::now() - start)
                                                                   .count()));
-  ::close(release[1]);
-  EXPECT_EQ(waitChild(holder), 0);
+  EXPECT_EQ(holder.release(), 0);
 
   EXPECT_FALSE(form->isVisible());
   ASSERT_EQ(boxes.seen().size(), 1u);

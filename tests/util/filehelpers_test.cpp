@@ -400,29 +400,13 @@ TEST(AppendToFile, ALockHeldByAnotherProgramIsAnErrorNotAWait) {
   TempDir dir;
   const std::string before = "old record\n";
   const std::string path = dir.write("locked.log", before);
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = test::startChild([&] {
-    ::close(ready[0]);
-    ::close(release[1]);
+  test::HeldByChild holder([&] {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
-    if (::write(ready[1], "x", 1) != 1) return 2;
-    char byte;
-    while (::read(release[0], &byte, 1) > 0) {
-    }
-    return 0;
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
   });
-  ::close(ready[1]);
-  ::close(release[0]);
-  char byte;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not take the lock";
-  ::close(ready[0]);
 
   const std::error_code error = AppendToFile("report", path);
-  ::close(release[1]);
-  EXPECT_EQ(test::waitChild(holder), 0);
+  EXPECT_EQ(holder.release(), 0);
   EXPECT_EQ(error, make_error_code(FileError::LockedByAnotherProgram)) << error.message();
   EXPECT_EQ(readFile(path), before);
   EXPECT_FALSE(AppendToFile("report", path)) << "once the lock is free the record goes in";
