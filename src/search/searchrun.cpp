@@ -291,8 +291,7 @@ void tick(const std::shared_ptr<RunCore>& core) {
         core->window.reportMissingFile(path);
       else
         core->window.reportUnreadableFile(path, slot.error);
-      core->holds.fetch_sub(1);
-      core->wakeAll();
+      releaseScan(core);
       if (core->ended.load()) return;
       continue;
     }
