@@ -1,16 +1,23 @@
 #include "ui/application.h"
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
 
 namespace trawl {
 
-void setUpApplication(QApplication& app) {
-  QApplication::setOrganizationName(QStringLiteral("Marlowfen"));
+void setApplicationNames() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Marlowfen"));
   // Also the display name (the Pause box's title). Set as a display name of
   // its own, Qt would append it to every window's caption.
-  QApplication::setApplicationName(QStringLiteral("Trawlmark"));
+  QCoreApplication::setApplicationName(QStringLiteral("Trawlmark"));
+}
+
+void setUpApplication(QApplication& app) {
+  setApplicationNames();
   // The installed desktop entry, so that every window system finds its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.marlowfen.Trawlmark"));
   app.setWindowIcon(applicationIcon());
@@ -23,5 +30,78 @@ void setUpApplication(QApplication& app) {
 }
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trawlmark.png")); }
+
+namespace {
+
+// The options every Qt program takes (QGuiApplication, QApplication and the
+// X11 platform read them), so that the parser lets them through.
+void addQtOptions(QCommandLineParser& parser) {
+  const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                   "qwindowgeometry", "geometry", "qwindowicon", "icon",
+                                   "qwindowtitle", "title", "session", "display", "name",
+                                   "visual", "style", "stylesheet", "qmljsdebugger"};
+  const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+  for (const char* name : withValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : flags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& arguments) {
+  parser.setApplicationDescription(QStringLiteral("Searches every .txt file of a folder for a string."));
+  // Qt's options are single-dash words: -style, not -s -t -y -l -e.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Displays help on commandline options."));
+  parser.addOption(help);
+  const QCommandLineOption version = parser.addVersionOption();
+  addQtOptions(parser);
+
+  CommandLine line;
+  if (!parser.parse(arguments)) {
+    line.action = CommandLine::Action::Error;
+    line.error = parser.errorText();
+  } else if (!parser.positionalArguments().isEmpty()) {
+    line.action = CommandLine::Action::Error;
+    line.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+  } else if (parser.isSet(help)) {
+    line.action = CommandLine::Action::Help;
+  } else if (parser.isSet(version)) {
+    line.action = CommandLine::Action::Version;
+  }
+  line.platform = parser.value(QStringLiteral("platform"));
+  return line;
+}
+
+PlatformEnvironment processPlatformEnvironment() {
+  return {environmentValue("QT_QPA_PLATFORM"), environmentValue("DISPLAY"),
+          environmentValue("WAYLAND_DISPLAY"), environmentValue("XDG_SESSION_TYPE")};
+}
+
+PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument) {
+  using Kind = PlatformChoice::Kind;
+  // Qt reads "-platform NAME" but not "-platform=NAME"; the environment
+  // carries either form to it.
+  if (!platformArgument.empty()) return {Kind::UsersOwn, platformArgument};
+  if (!environment.qpaPlatform.empty()) return {Kind::UsersOwn, {}};
+  if (!environment.display.empty()) return {Kind::X11, "xcb"};
+  // Qt's Wayland plugin finds the default socket without WAYLAND_DISPLAY.
+  if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland")
+    return {Kind::Wayland, "wayland"};
+  return {Kind::NoDisplay, {}};
+}
 
 }  // namespace trawl

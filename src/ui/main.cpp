@@ -1,11 +1,68 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QStringList>
 
 #include "ui/application.h"
 #include "ui/form1.h"
 
+namespace {
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// While the platform starts, a fatal message from Qt (no display it can
+// open, no plugin) ends the program with status 1 instead of abort()'s core
+// dump; Qt's own words are printed first.
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  qtMessageHandler(type, context, message);
+  if (type == QtFatalMsg) {
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  using trawl::CommandLine;
+  using trawl::PlatformChoice;
+
+  trawl::setApplicationNames();
+  QCoreApplication::setApplicationVersion(QStringLiteral(TRAWL_VERSION));
+
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  const CommandLine line = trawl::readCommandLine(parser, arguments);
+  if (line.action != CommandLine::Action::Start) {
+    const QCoreApplication core(argc, argv);  // for the usage line; opens no display
+    if (line.action == CommandLine::Action::Help) parser.showHelp(0);
+    if (line.action == CommandLine::Action::Version) parser.showVersion();
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(line.error), qPrintable(parser.helpText()));
+    return 2;
+  }
+
+  const PlatformChoice choice =
+      trawl::choosePlatform(trawl::processPlatformEnvironment(), line.platform.toStdString());
+  if (choice.kind == PlatformChoice::Kind::NoDisplay) {
+    std::fputs("trawlmark: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
+    return 1;
+  }
+  if (choice.kind == PlatformChoice::Kind::Wayland)
+    std::fputs("trawlmark: no X display (DISPLAY is not set): running on Wayland, where window "
+               "placement is left to the compositor\n",
+               stderr);
+  if (!choice.platform.empty()) qputenv("QT_QPA_PLATFORM", choice.platform.c_str());
+
+  qtMessageHandler = qInstallMessageHandler(startupMessage);
   QApplication app(argc, argv);
+  qInstallMessageHandler(qtMessageHandler);
   trawl::setUpApplication(app);
+
+  // Closing the window saves the settings and abandons any run; nothing
+  // after exec() may wait for a worker still blocked in a read.
   trawl::Form1 form;
   form.Form_Load();
   form.show();
