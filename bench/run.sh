@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 top=$PWD
 corpus=${1:-$top/corpus}
 shared=$top/../shared/bench
-scripts/deps.sh test
+scripts/deps.sh bench
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release --parallel "$(nproc)" --target trawlmark-bench trawl-microbench

@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only when missing.
-# Usage: scripts/deps.sh build|run|test
+# Installs the Debian packages that a job needs, only those that are missing.
+# Usage: scripts/deps.sh [GROUP...]   GROUP: build (default), run, test, bench, fuzz
+# Every group but build also takes build's. No name here carries a version,
+# so the list holds on the next Debian release too.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
-run_pkgs=(fonts-liberation)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev strace
-           xvfb xauth openbox xdotool x11-utils imagemagick ripgrep hyperfine python3
-           desktop-file-utils appstream util-linux)
+build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev)
+run=(qt6-qpa-plugins fonts-liberation)
+test=(libgtest-dev strace xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream lintian)
+bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
+fuzz=(clang libclang-rt-dev)
 
-want=("${build_pkgs[@]}")
-case "${1:-build}" in
-  run) want+=("${run_pkgs[@]}") ;;
-  test) want+=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
-esac
+want=()
+for group in "${@:-build}"; do
+  case $group in
+    build) want+=("${build[@]}") ;;
+    run) want+=("${build[@]}" "${run[@]}") ;;
+    test) want+=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+    bench) want+=("${build[@]}" "${bench[@]}") ;;
+    fuzz) want+=("${build[@]}" "${fuzz[@]}") ;;
+    *) echo "deps.sh: no group '$group' (build, run, test, bench or fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for p in "${want[@]}"; do
+for p in $(printf '%s\n' "${want[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "deps.sh: these Debian packages are missing: ${missing[*]}" >&2
+  echo "Install them as root (no sudo here), then run this again:" >&2
+  echo "  apt-get update && ${install[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}" -qq
