@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then an ASan+UBSan build of the tests.
+# Builds and runs every test, warnings being errors: the normal build (with the
+# package test), an ASan+UBSan build, then the engine and window tests with TSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -7,7 +8,7 @@ jobs=$(nproc)
 
 run_suite() {  # name, build type, ctest label regex ("" for all), extra cmake args...
   local dir=build/$1 type=$2 labels=$3; shift 3
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTRAWL_BUILD_TESTS=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTRAWL_BUILD_TESTS=ON -DTRAWL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 \
      ${labels:+--label-regex "$labels"})

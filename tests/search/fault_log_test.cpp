@@ -238,7 +238,7 @@ TEST(LogUnderLoad, ConcurrentLoggedRunsLeaveEveryEntryWhole) {
     children.push_back(startChild([&, p] {
       ::close(gate[1]);
       char byte;
-      (void)::read(gate[0], &byte, 1);  // all start together, when the gate closes
+      if (::read(gate[0], &byte, 1) < 0) return 1;  // all start together, when the gate closes
       for (int r = 0; r < kRuns; ++r) {
         RecordingWindow window;
         window.folder = searched.path();
