@@ -19,7 +19,8 @@ DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" ||
 
 app=org.marlowfen.Trawlmark
 for f in bin/trawlmark share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
-         share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png; do
+         share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png \
+         share/man/man1/trawlmark.1.gz share/doc/trawlmark/copyright share/doc/trawlmark/changelog.gz; do
   [ -f "$stage/usr/$f" ] || fail "missing /usr/$f"
 done
 [ -x "$stage/usr/bin/trawlmark" ] || fail "the program is not executable"
@@ -32,15 +33,6 @@ file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/meta
 [ "$file_id" = "$app.desktop" ] || fail "metadata launches $file_id"
 
 # The installed program, started from the stage with a home of its own.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state QT_QPA_PLATFORM=xcb
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-mkdir -p "$HOME"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  "$1" & pid=$!
-  for _ in $(seq 300); do
-    if xdotool search --name "^Trawl Mark\$" >/dev/null 2>&1; then kill "$pid"; wait "$pid" 2>/dev/null; exit 0; fi
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window"; exit 1; }
-    sleep 0.1
-  done
-  kill "$pid"; echo "no main window within 30 s"; exit 1' _ "$stage/usr/bin/trawlmark" || fail "the installed program did not show its main window"
+bash "$(dirname "$(realpath "$0")")/../support/shows_window.sh" "$stage/usr/bin/trawlmark" ||
+  fail "the installed program did not show its main window"
 echo "installed and started from $stage"
