@@ -30,7 +30,7 @@ grep -E '^[EW]: ' "$build.lintian.log" && fail "lintian reports errors or warnin
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
 
 echo "== control"
-dpkg-deb -f "$deb" Package Version Section Depends Recommends
+dpkg-deb -f "$deb" Package Version Section Depends Suggests
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "section $(dpkg-deb -f "$deb" Section)"
 depends=$(dpkg-deb -f "$deb" Depends)
