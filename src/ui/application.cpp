@@ -83,6 +83,7 @@ CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& argum
     line.action = CommandLine::Action::Version;
   }
   line.platform = parser.value(QStringLiteral("platform"));
+  line.display = parser.value(QStringLiteral("display"));
   return line;
 }
 
@@ -91,13 +92,14 @@ PlatformEnvironment processPlatformEnvironment() {
           environmentValue("WAYLAND_DISPLAY"), environmentValue("XDG_SESSION_TYPE")};
 }
 
-PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument) {
+PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument,
+                              const std::string& displayArgument) {
   using Kind = PlatformChoice::Kind;
   // Qt reads "-platform NAME" but not "-platform=NAME"; the environment
   // carries either form to it.
   if (!platformArgument.empty()) return {Kind::UsersOwn, platformArgument};
   if (!environment.qpaPlatform.empty()) return {Kind::UsersOwn, {}};
-  if (!environment.display.empty()) return {Kind::X11, "xcb"};
+  if (!environment.display.empty() || !displayArgument.empty()) return {Kind::X11, "xcb"};
   // Qt's Wayland plugin finds the default socket without WAYLAND_DISPLAY.
   if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland")
     return {Kind::Wayland, "wayland"};

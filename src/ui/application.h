@@ -29,6 +29,7 @@ struct CommandLine {
   Action action = Action::Start;
   QString error;     // Error: what is wrong, in Qt's words
   QString platform;  // the value of -platform; empty when not given
+  QString display;   // the value of -display (an X display); empty when not given
 };
 
 // Gives `parser` the program's options and Qt's own (hidden from the help;
@@ -60,8 +61,9 @@ struct PlatformChoice {
 };
 
 // The windows are placed and kept on top only on X11, so an X display wins
-// over Wayland unless the user chose otherwise. `platformArgument` is the
-// value of -platform, empty when not given.
-PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument);
+// over Wayland unless the user chose otherwise. The arguments are the values
+// of -platform and -display, empty when not given.
+PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument,
+                              const std::string& displayArgument);
 
 }  // namespace trawl

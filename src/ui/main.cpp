@@ -45,7 +45,8 @@ int main(int argc, char* argv[]) {
   }
 
   const PlatformChoice choice =
-      trawl::choosePlatform(trawl::processPlatformEnvironment(), line.platform.toStdString());
+      trawl::choosePlatform(trawl::processPlatformEnvironment(), line.platform.toStdString(),
+                            line.display.toStdString());
   if (choice.kind == PlatformChoice::Kind::NoDisplay) {
     std::fputs("trawlmark: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
     return 1;

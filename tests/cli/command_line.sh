@@ -105,6 +105,10 @@ case $row in
   qt-style-equals-form)
     shows_window "$program" -style=fusion
     ;;
+  display-argument)
+    # The X display given only as Qt's -display, with DISPLAY unset.
+    shows_window bash -c 'display=$DISPLAY; unset DISPLAY; exec "$0" -display "$display"' "$program"
+    ;;
   platform-argument-wins)
     shows_window QT_QPA_PLATFORM=offscreen "$program" -platform xcb
     ;;
