@@ -36,7 +36,7 @@ expect_usage_error() {  # the first line of stderr
 shows_window() {
   bash "$here/../support/shows_window.sh" "$@" >"$work/window" 2>&1 && status=0 || status=$?
   [ "$status" -ne 77 ] || { cat "$work/window"; exit 77; }
-  [ "$status" -eq 0 ] || fail "$(cat "$work/window")"
+  [ "$status" -eq 0 ] || { cat "$work/window" >&2; exit 1; }
 }
 
 # An X display number that no server answers on.
