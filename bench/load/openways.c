@@ -1,6 +1,6 @@
 /* openways: what opening costs per file when many threads open at once.
  *
- *   openways [-t THREADS] WAY DIR
+ *   openways [-t THREADS] [-u] WAY DIR
  *
  * Lists DIR once, then on THREADS threads (default 1) reads every *.txt file
  * the way the engine does: open, fstat, read up to the size, close. WAY says
@@ -8,6 +8,8 @@
  *   stat    stat the full path first, then open it (two path look-ups)
  *   path    open the full path
  *   openat  openat on one directory descriptor that all threads share
+ * -u gives each thread a file descriptor table of its own (unshare
+ * CLONE_FILES), so that open and close do not take one lock for all threads.
  * Prints "files bytes" so the work done can be checked.
  * Build: cc -O2 -pthread -o openways openways.c
  */
@@ -15,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,11 +30,12 @@ static enum way way;
 static char **names, **paths;
 static size_t nnames;
 static atomic_size_t next, total_bytes, files_read;
-static int dirfd_;
+static int dirfd_, own_table;
 
 static void *worker(void *arg)
 {
     (void)arg;
+    if (own_table && unshare(CLONE_FILES) != 0) { perror("unshare"); return NULL; }
     enum { kBuf = 256 * 1024 };
     char *buf;
     if (posix_memalign((void **)&buf, 4096, kBuf)) return NULL;
@@ -71,11 +75,12 @@ static void *worker(void *arg)
 int main(int argc, char **argv)
 {
     int threads = 1, c;
-    while ((c = getopt(argc, argv, "t:")) != -1) {
+    while ((c = getopt(argc, argv, "t:u")) != -1) {
         if (c == 't') threads = atoi(optarg);
-        else { fprintf(stderr, "usage: %s [-t THREADS] stat|path|openat DIR\n", argv[0]); return 2; }
+        else if (c == 'u') own_table = 1;
+        else { fprintf(stderr, "usage: %s [-t THREADS] [-u] stat|path|openat DIR\n", argv[0]); return 2; }
     }
-    if (optind != argc - 2 || threads < 1) { fprintf(stderr, "usage: %s [-t THREADS] stat|path|openat DIR\n", argv[0]); return 2; }
+    if (optind != argc - 2 || threads < 1) { fprintf(stderr, "usage: %s [-t THREADS] [-u] stat|path|openat DIR\n", argv[0]); return 2; }
     const char *w = argv[optind], *dir = argv[optind + 1];
     if (!strcmp(w, "stat")) way = STAT_THEN_OPEN;
     else if (!strcmp(w, "path")) way = FULL_PATH;
