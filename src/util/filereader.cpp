@@ -1,6 +1,7 @@
 #include "util/filereader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,15 @@ ReadOutcome whyNotOpened(const std::string& path, int openError) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::error_code useOwnDescriptorTable() {
+#ifdef CLONE_FILES
+  if (::unshare(CLONE_FILES) != 0) return lastError();
+  return {};
+#else
+  return std::make_error_code(std::errc::function_not_supported);
+#endif
 }
 
 FileReader::FileReader(std::size_t carry, std::size_t chunkSize)

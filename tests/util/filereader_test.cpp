@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "support/tempdir.h"
 #include "util/appendfile.h"
@@ -319,6 +320,32 @@ TEST(ReadWholeFile, ReadsPastTwoGigabytes) {
   std::string found;
   for (const auto& [mark, byte] : seen) found += byte;
   EXPECT_EQ(found, "MIDEND");
+}
+
+// A descriptor opened on a thread with a table of its own is not one the
+// other threads can use, and the reader works there as anywhere.
+TEST(UseOwnDescriptorTable, KeepsTheThreadsDescriptorsFromTheOthers) {
+  TempDir dir;
+  const std::string path = dir.write("f.txt", "own table");
+  struct stat file {};
+  ASSERT_EQ(::stat(path.c_str(), &file), 0);
+
+  std::error_code error;
+  int fd = -1;
+  Seen seen;
+  std::thread([&] {
+    error = useOwnDescriptorTable();
+    if (error) return;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileReader reader;
+    seen = readAll(reader, path);
+  }).join();
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(seen.bytes, "own table");
+  struct stat here {};
+  const bool sameFile = ::fstat(fd, &here) == 0 && here.st_dev == file.st_dev && here.st_ino == file.st_ino;
+  EXPECT_FALSE(sameFile) << "descriptor " << fd << " of the other thread is open here";
 }
 
 }  // namespace
