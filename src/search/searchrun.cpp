@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -12,7 +11,8 @@
 
 #include "search/matcher.h"
 #include "search/report.h"
-#include "util/filehelpers.h"
+#include "util/appendfile.h"
+#include "util/filereader.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -141,26 +141,42 @@ bool waitWhileHeld(RunCore& core) {
   return !core.ended.load(std::memory_order_relaxed);
 }
 
+// Feeds one file to the matcher and keeps its slot up to date.
+class SlotSink final : public ReadSink {
+ public:
+  SlotSink(RunCore& core, FileSlot& slot) : core_(core), slot_(slot), scan_(core.matcher.begin()) {}
+
+  Matcher::FileScan& scan() { return scan_; }
+
+  bool opened(std::int64_t size) override {
+    slot_.length.store(size, std::memory_order_relaxed);
+    slot_.started.store(true, std::memory_order_release);
+    return true;
+  }
+
+  bool chunk(const unsigned char* data, std::size_t size, std::int64_t offset) override {
+    if (!waitWhileHeld(core_)) return false;
+    const std::int64_t at = scan_.feed(data, size, offset);
+    if (at >= 0) {
+      slot_.matchOffset = at;
+      return false;
+    }
+    slot_.scanned.store(offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    core_.progressed.store(true, std::memory_order_relaxed);
+    return true;
+  }
+
+ private:
+  RunCore& core_;
+  FileSlot& slot_;
+  Matcher::FileScan scan_;
+};
+
 void scanFile(RunCore& core, FileReader& reader, std::size_t index) {
   FileSlot& slot = core.fileSlots[index];
-  Matcher::FileScan scan = core.matcher.begin();
-  const ReadOutcome outcome = reader.ReadWholeFile(
-      fullPath(core.folder, core.names[index]),
-      [&](const unsigned char* data, std::size_t size, std::int64_t offset) {
-        if (offset == 0) {
-          slot.length.store(reader.length(), std::memory_order_relaxed);
-          slot.started.store(true, std::memory_order_release);
-        }
-        if (!waitWhileHeld(core)) return false;
-        const std::int64_t at = scan.feed(data, size, offset);
-        if (at >= 0) {
-          slot.matchOffset = at;
-          return false;
-        }
-        slot.scanned.store(offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
-        core.progressed.store(true, std::memory_order_relaxed);
-        return true;
-      });
+  SlotSink sink(core, slot);
+  const ReadOutcome outcome = reader.ReadWholeFile(fullPath(core.folder, core.names[index]), sink);
+  Matcher::FileScan& scan = sink.scan();
   if (slot.matchOffset < 0 && outcome.status == ReadOutcome::Status::Read && !core.ended.load())
     slot.matchOffset = scan.finish();
   slot.status = outcome.status;
@@ -244,8 +260,8 @@ bool runReportStage(RunCore& core) {
     std::error_code error;
     if (logPath.empty())  // no home folder to keep it in
       error = std::make_error_code(std::errc::no_such_file_or_directory);
-    else if (!ensureParentFolder(logPath))
-      error = std::error_code(errno, std::generic_category());
+    else
+      error = ensureParentFolder(logPath);
     if (!error) error = AppendToFile(logRecord(report), logPath);
     if (error) {
       core.window.reportLogFailed(logPath, error);

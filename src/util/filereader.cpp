@@ -1,0 +1,154 @@
+#include "util/filereader.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "util/posixfile.h"
+
+namespace trawl {
+namespace {
+
+using posix::lastError;
+
+std::size_t pageSize() {
+  static const std::size_t size = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<std::size_t>(page) : std::size_t{4096};
+  }();
+  return size;
+}
+
+std::size_t roundUpToPages(std::size_t n) {
+  const std::size_t page = pageSize();
+  return (n + page - 1) / page * page;
+}
+
+bool hasHiddenName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return nameStart < path.size() && path[nameStart] == '.';
+}
+
+// For a path that would not open: missing only when nothing is there. A
+// socket or device in place of a listed file, or a folder on the way that may
+// not be entered, is named as such instead of passing for a missing file.
+// Costs a look-up only on this rare path.
+ReadOutcome whyNotOpened(const std::string& path, int openError) {
+  ReadOutcome outcome;
+  outcome.status = ReadOutcome::Status::Missing;
+  if (openError == ENOENT || openError == ENOTDIR) return outcome;
+  outcome.status = ReadOutcome::Status::Unreadable;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    outcome.error = make_error_code(FileError::NotRegularFile);
+  else
+    outcome.error = {openError, std::generic_category()};
+  return outcome;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::error_code useOwnDescriptorTable() {
+#ifdef CLONE_FILES
+  if (::unshare(CLONE_FILES) != 0) return lastError();
+  return {};
+#else
+  return std::make_error_code(std::errc::function_not_supported);
+#endif
+}
+
+FileReader::FileReader(std::size_t carry, std::size_t chunkSize)
+    : carry_(carry), chunkSize_(roundUpToPages(std::max<std::size_t>(chunkSize, 1))), headroom_(roundUpToPages(carry)) {
+  void* memory = nullptr;
+  if (::posix_memalign(&memory, pageSize(), headroom_ + chunkSize_) != 0) throw std::bad_alloc();
+  memory_ = static_cast<unsigned char*>(memory);
+}
+
+FileReader::~FileReader() { std::free(memory_); }
+
+ReadOutcome FileReader::ReadWholeFile(const std::string& path, ReadSink& sink) {
+  ReadOutcome outcome;
+  if (hasHiddenName(path)) {
+    outcome.status = ReadOutcome::Status::Missing;
+    return outcome;
+  }
+  // The open itself tells a missing file, and the fstat after it the kind and
+  // size: no look-up of the path beforehand. Non-blocking so that a FIFO
+  // cannot hang the open; the fstat then turns it away.
+  const int fd = posix::openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return whyNotOpened(path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    outcome.error = lastError();
+  } else if (!S_ISREG(st.st_mode)) {
+    outcome.error = make_error_code(FileError::NotRegularFile);
+  }
+  if (outcome.error) {
+    outcome.status = ReadOutcome::Status::Unreadable;
+    ::close(fd);
+    return outcome;
+  }
+
+  // Bytes appended while we read belong to a later run; a file cut short
+  // while we read ends where the data ends.
+  const std::int64_t size = st.st_size;
+  outcome.length = size;
+  if (!sink.opened(size)) {
+    ::close(fd);
+    return outcome;
+  }
+  unsigned char* const target = memory_ + headroom_;
+  std::int64_t offset = 0;   // file offset of the byte at `target`
+  std::size_t lastRead = 0;  // bytes the previous read put at `target`
+  while (offset < size) {
+    const std::size_t kept = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(carry_), offset));
+    if (kept > 0) std::memmove(target - kept, target + lastRead - kept, kept);
+
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize_), size - offset));
+    ssize_t n;
+    bool blocking = false;
+    for (;;) {
+      n = ::read(fd, target, want);
+      if (n >= 0 || errno == EINTR) {
+        if (n >= 0) break;
+        continue;
+      }
+      // O_NONBLOCK only guards the open; a regular file that still says
+      // "try again" gets one blocking retry, then its error, not a spin.
+      if (errno != EAGAIN || blocking) break;
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) break;
+      blocking = true;
+    }
+    if (n < 0) {
+      outcome.status = ReadOutcome::Status::Unreadable;
+      outcome.error = lastError();
+      break;
+    }
+    if (n == 0) {
+      outcome.length = offset;
+      break;
+    }
+    lastRead = static_cast<std::size_t>(n);
+    const bool more = sink.chunk(target - kept, kept + lastRead, offset - static_cast<std::int64_t>(kept));
+    offset += n;
+    if (!more) break;
+  }
+  ::close(fd);
+  return outcome;
+}
+
+}  // namespace trawl
