@@ -54,15 +54,6 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// A file-size limit must fail the write, not end the program.
-void ignoreFileSizeSignal() {
-  static const bool ignored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)ignored;
-}
-
 // An exclusive lock on fd, waiting at most `patience` for another holder.
 std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -73,20 +64,6 @@ std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
     if (std::chrono::steady_clock::now() >= deadline) return make_error_code(FileError::LockedByAnotherProgram);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-}
-
-std::error_code writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
-    if (n == 0) return std::make_error_code(std::errc::io_error);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return {};
 }
 
 bool hasHiddenName(const std::string& path) {
@@ -121,6 +98,28 @@ const std::error_category& fileErrorCategory() {
 }
 
 std::error_code make_error_code(FileError e) { return {static_cast<int>(e), fileErrorCategory()}; }
+
+std::error_code writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (n == 0) return std::make_error_code(std::errc::io_error);
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+void ignoreFileSizeSignal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
 
 bool FileExists(const std::string& path) {
   struct stat st;

@@ -83,6 +83,14 @@ class FileReader {
 // fails the write instead of ending the program.
 std::error_code AppendToFile(std::string_view text, const std::string& path);
 
+// Writes all of `data` to fd, retrying interrupted and short writes; the
+// system's reason when it cannot.
+std::error_code writeAll(int fd, const char* data, std::size_t size);
+
+// Has a file-size limit fail a write with EFBIG instead of ending the
+// program with SIGXFSZ. Idempotent; for every writer of files.
+void ignoreFileSizeSignal();
+
 }  // namespace trawl
 
 template <>

@@ -8,8 +8,10 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/nodes.h"
+#include "support/scopedenv.h"
 #include "support/tempdir.h"
 
 namespace trawl {
@@ -26,19 +30,13 @@ namespace fs = std::filesystem;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+using test::ScopedEnv;
+
 // Every test has its own store in a temporary folder; the user's real
 // settings are never touched.
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    useFolder(home_.path());
-    ASSERT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, kApplication, kApplication).fileName(),
-              q(confFile()));
-  }
-
-  static void useFolder(const std::string& folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, q(folder));
-  }
+  void SetUp() override { ASSERT_EQ(settingsFileName(kApplication), q(confFile())); }
 
   std::string confFile() const { return home_.file("Marlowfen/Marlowfen.conf"); }
   std::string lockFile() const { return confFile() + ".lock"; }
@@ -53,10 +51,16 @@ class SettingsTest : public testing::Test {
     test::TempDir other;
     other.mkdir("Marlowfen");
     other.write("Marlowfen/Marlowfen.conf", test::readFile(confFile()));
-    useFolder(other.path());
-    const QString value = read(key, defaultValue);
-    useFolder(home_.path());
-    return value;
+    const ScopedEnv config("XDG_CONFIG_HOME", other.path().c_str());
+    return read(key, defaultValue);
+  }
+
+  // The names in the store's folder, sorted.
+  std::vector<std::string> namesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   void writeInitialStore() const {
@@ -67,6 +71,7 @@ class SettingsTest : public testing::Test {
   }
 
   test::TempDir home_;
+  const ScopedEnv config_{"XDG_CONFIG_HOME", home_.path().c_str()};
 };
 
 TEST_F(SettingsTest, NothingStoredGivesTheDefaults) {
@@ -278,15 +283,96 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
     QString error;
     if (WriteSetting(kApplication, kSection, kPathKey, QString(20000, u'x'), &error)) return 1;
     std::fprintf(stderr, "refused: %s\n", qPrintable(error));
-    return error.contains("could not be written") ? 0 : 2;
+    return error.contains("could not be written (File too large)") ? 0 : 2;
   });
   EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
   EXPECT_EQ(test::readFile(confFile()), before);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(home_.file("Marlowfen")))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"Marlowfen.conf"}) << "a temporary or lock file was left behind";
+  EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"})
+      << "a temporary or lock file was left behind";
 }
+
+
+TEST_F(SettingsTest, RelativeOrEmptyConfigHomeIsIgnored) {
+  test::TempDir work;
+  const std::string before = fs::current_path().string();
+  fs::current_path(work.path());
+  const ScopedEnv home("HOME", home_.path().c_str());
+  const std::string expected = home_.file(".config/Marlowfen/Marlowfen.conf");
+  for (const char* value : {"relative/config", "config", "", "./"}) {
+    const ScopedEnv config("XDG_CONFIG_HOME", value);
+    EXPECT_EQ(settingsFileName(kApplication), q(expected)) << '"' << value << '"';
+  }
+  const ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+  QString error;
+  EXPECT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/srv", &error)) << error.toStdString();
+  EXPECT_EQ(read(kPathKey, ""), "/srv");
+  EXPECT_TRUE(fs::is_regular_file(expected));
+  EXPECT_TRUE(fs::is_empty(work.path())) << "the store was put under the current folder";
+  fs::current_path(before);
+}
+
+// What stands where the store should be, made in the store's folder: a
+// node, or a link to one beside it.
+struct ForeignCase {
+  const char* name;
+  test::NodeKind kind;
+  const char* node;  // nullptr: the node is at the store's path; else its name beside the store, linked to
+  bool absoluteLink = false;
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignStoreTest : public SettingsTest, public testing::WithParamInterface<ForeignCase> {};
+
+// Replacing such a store through QSaveFile put a regular file in place of
+// the device (or FIFO), and reading a FIFO blocked without end.
+TEST_P(ForeignStoreTest, IsNeitherReadNorReplaced) {
+  const ForeignCase& c = GetParam();
+  const std::string folder = home_.mkdir("Marlowfen");
+  if (test::isDevice(c.kind) && !test::canMakeDevices(folder))
+    GTEST_SKIP() << "making a device node needs root with CAP_MKNOD";
+  const std::string node = c.node ? home_.file(std::string("Marlowfen/") + c.node) : confFile();
+  test::makeNode(node, c.kind);
+  if (c.node) home_.symlink(c.absoluteLink ? node : c.node, "Marlowfen/Marlowfen.conf");
+  const std::string storeBefore = test::describeNode(confFile());
+  const std::string nodeBefore = test::describeNode(node);
+
+  QString problem;
+  EXPECT_FALSE(settingsReadable(kApplication, &problem));
+  EXPECT_EQ(read(kDriveKey, "C:"), "C:");
+  QString error;
+  EXPECT_FALSE(WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error));
+  for (const QString& text : {problem, error}) {
+    EXPECT_TRUE(text.contains(q(confFile()))) << text.toStdString();
+    if (c.node) {
+      EXPECT_TRUE(text.contains("is a link to " + q(node))) << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QString::fromLatin1(test::nameOf(c.kind)) + ", not a regular file")) << text.toStdString();
+  }
+  EXPECT_TRUE(error.endsWith("; it was left as it was")) << error.toStdString();
+  std::printf("%s\n", qPrintable(error));
+  EXPECT_EQ(test::describeNode(confFile()), storeBefore);
+  EXPECT_EQ(test::describeNode(node), nodeBefore);
+  std::vector<std::string> names{"Marlowfen.conf"};
+  if (c.node) names.insert(names.begin(), c.node);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(namesIn(folder), names) << "a draft or lock was left behind";
+}
+
+using test::NodeKind;
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForeignStoreTest,
+    testing::Values(ForeignCase{"Folder", NodeKind::Folder, nullptr},
+                    ForeignCase{"Fifo", NodeKind::Fifo, nullptr},
+                    ForeignCase{"Socket", NodeKind::Socket, nullptr},
+                    ForeignCase{"NullDevice", NodeKind::NullDevice, nullptr},
+                    ForeignCase{"LinkToFolder", NodeKind::Folder, "elsewhere"},
+                    ForeignCase{"LinkToFifo", NodeKind::Fifo, "pipe"},
+                    ForeignCase{"LinkToSocket", NodeKind::Socket, "socket"},
+                    // Absolute, as a link to the system's /dev/null would be.
+                    ForeignCase{"AbsoluteLinkToNullDevice", NodeKind::NullDevice, "null", true},
+                    // Reading it never ends.
+                    ForeignCase{"LinkToZeroDevice", NodeKind::ZeroDevice, "zero"}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trawl
