@@ -400,6 +400,7 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   }
 
   const Draft draft(target.file);
+  if (draft.error() && target.linked()) return failWrite(error, target, systemReason(draft.error()));
   if (draft.error())
     return fail(error, QStringLiteral("cannot write in the settings folder %1 (%2)")
                            .arg(shown(folderOf(target.file)), systemReason(draft.error())));

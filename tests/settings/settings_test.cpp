@@ -1,7 +1,9 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -127,16 +129,81 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
   EXPECT_EQ(test::readFile(confFile()).find("banana"), std::string::npos);
 }
 
-TEST_F(SettingsTest, StoreBehindASymlinkIsUpdatedThroughIt) {
-  home_.mkdir("dotfiles");
-  home_.write("dotfiles/Marlowfen.conf", "[Trawlmark]\nDrive=/mnt\n");
+// The store's path is a link (or a chain of them) that leads into
+// dotfiles/. A link is the user's own arrangement: it stays, and the file it
+// leads to is replaced, created when missing.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> links;  // name, target; in the order made
+  const char* target;    // what the chain leads to, made beforehand when `content` is set
+  const char* content;   // nullptr: the target does not exist
+  const char* reason;    // nullptr: written; else the write fails with this reason
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkedStoreTest : public SettingsTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedStoreTest, IsWrittenWhereTheLinkLeadsAndStaysALink) {
+  const LinkCase& c = GetParam();
   home_.mkdir("Marlowfen");
-  home_.symlink("../dotfiles/Marlowfen.conf", "Marlowfen/Marlowfen.conf");
+  home_.mkdir("dotfiles");
+  const std::string target = home_.file(c.target);
+  if (c.content) {
+    home_.write(c.target, c.content);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  std::vector<std::string> linksBefore;
+  for (const auto& [name, to] : c.links) {
+    std::string text = to;
+    if (const std::size_t at = text.find("@HOME@"); at != std::string::npos) text.replace(at, 6, home_.path());
+    home_.symlink(text, name);
+    linksBefore.push_back(test::describeNode(home_.file(name)));
+  }
+
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error)) << error.toStdString();
-  EXPECT_TRUE(fs::is_symlink(confFile()));
-  EXPECT_EQ(test::readFile(home_.file("dotfiles/Marlowfen.conf")), "[Trawlmark]\nDrive=/mnt\nPath=/mnt/docs\n");
+  const bool written = WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error);
+  std::printf("%s\n", written ? "written" : qPrintable(error));
+  for (std::size_t i = 0; i < c.links.size(); ++i)
+    EXPECT_EQ(test::describeNode(home_.file(c.links[i].first)), linksBefore[i]);
+  for (const std::string& name : namesIn(home_.file("dotfiles")))
+    EXPECT_EQ(name.find(".new-"), std::string::npos) << "a draft was left beside the target: " << name;
+  if (c.reason) {
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(c.reason) && error.contains(q(confFile()))) << error.toStdString();
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(target)), c.content != nullptr);
+    return;
+  }
+  ASSERT_TRUE(written) << error.toStdString();
+  EXPECT_TRUE(settingsReadable(kApplication));
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/mnt/docs");
+  if (c.content) {
+    EXPECT_EQ(test::readFile(target), "[Trawlmark]\nDrive=/mnt\nPath=/mnt/docs\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  } else {
+    EXPECT_EQ(test::readFile(target), "[Trawlmark]\nPath=/mnt/docs\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
+
+const char* const kOld = "[Trawlmark]\nDrive=/mnt\n";
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedStoreTest,
+    testing::Values(
+        LinkCase{"RelativeLink", {{"Marlowfen/Marlowfen.conf", "../dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", kOld, nullptr},
+        LinkCase{"AbsoluteLink", {{"Marlowfen/Marlowfen.conf", "@HOME@/dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", kOld,
+                 nullptr},
+        LinkCase{"ChainOfLinks",
+                 {{"dotfiles/current", "trawl.ini"}, {"Marlowfen/Marlowfen.conf", "../dotfiles/current"}},
+                 "dotfiles/trawl.ini", kOld, nullptr},
+        // Replaces nothing: created through the link, as the user laid it out.
+        LinkCase{"DanglingLink", {{"Marlowfen/Marlowfen.conf", "../dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", nullptr,
+                 nullptr},
+        LinkCase{"DanglingLinkIntoAMissingFolder", {{"Marlowfen/Marlowfen.conf", "../dotfiles/gone/trawl.ini"}},
+                 "dotfiles/gone/trawl.ini", nullptr, "No such file or directory"},
+        LinkCase{"LinkLoop",
+                 {{"dotfiles/a", "b"}, {"dotfiles/b", "a"}, {"Marlowfen/Marlowfen.conf", "../dotfiles/a"}},
+                 "dotfiles/a", nullptr, "Too many levels of symbolic links"}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 struct KeepLogCase {
   const char* stored;
@@ -373,6 +440,101 @@ INSTANTIATE_TEST_SUITE_P(
                     // Reading it never ends.
                     ForeignCase{"LinkToZeroDevice", NodeKind::ZeroDevice, "zero"}),
     [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+
+// Every step of a write needs a file descriptor or two; at each limit the
+// write either succeeds or says so, and the store stays whole. Before, every
+// such failure was reported as "is the disk full?".
+TEST_F(SettingsTest, TooManyOpenFilesIsTheReasonGiven) {
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string before = test::readFile(confFile());
+  for (int spare = -2; spare <= 8; ++spare) {
+    SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+    const int result = test::runInChild([&] {
+      int open = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+      const rlimit limit{static_cast<rlim_t>(open - 1 + spare), static_cast<rlim_t>(open - 1 + spare)};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+      QString error;
+      if (WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error)) return 0;
+      std::fprintf(stderr, "refused: %s\n", qPrintable(error));
+      return error.contains("(Too many open files)") ? 1 : 2;
+    });
+    EXPECT_TRUE(result == 0 || result == 1) << "2: the reason is missing or wrong";
+    if (spare <= 0) {
+      EXPECT_EQ(result, 1);
+    }
+    const std::string after = test::readFile(confFile());
+    if (result == 0) {
+      EXPECT_EQ(readFromDisk(kPathKey, ""), "/new");
+      home_.write("Marlowfen/Marlowfen.conf", before);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"});
+  }
+}
+
+// A draft folder as a writer makes it; the child holds its flock until
+// released, or ends at once like a killed writer.
+class DraftOfAChild {
+ public:
+  DraftOfAChild(const std::string& folder, bool live) {
+    const auto make = [folder] {
+      std::string name = folder + "/Marlowfen.conf.new-" + std::to_string(::getpid()) + "-AbC123";
+      if (::mkdir(name.c_str(), 0700) != 0) return -1;
+      std::FILE* draft = std::fopen((name + "/draft.conf").c_str(), "w");
+      if (!draft || std::fputs("[Trawlmark]\n", draft) < 0 || std::fclose(draft) != 0) return -1;
+      const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+      return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : -1;
+    };
+    if (live)
+      holder_.emplace([make] { return make() == 0; });
+    else if (test::runInChild(make) != 0)
+      throw std::runtime_error("the child could not make its draft");
+  }
+  int release() { return holder_ ? holder_->release() : 0; }
+
+ private:
+  std::optional<test::HeldByChild> holder_;
+};
+
+TEST_F(SettingsTest, DraftsOfKilledWritersAreRemovedAndLiveOnesKept) {
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string folder = home_.file("Marlowfen");
+  // As the earlier version left them: no pid, no lock.
+  home_.mkdir("Marlowfen/Marlowfen.conf.new-Xy9zQ1");
+  home_.write("Marlowfen/Marlowfen.conf.new-Xy9zQ1/draft.conf", "[Trawlmark]\n");
+  DraftOfAChild killed(folder, false);
+  DraftOfAChild live(folder, true);
+  // Not drafts: kept whatever their names.
+  home_.mkdir("Marlowfen/Marlowfen.conf.new-notes");
+  home_.write("Marlowfen/Marlowfen.conf.new-Fi1eQ1", "mine");
+  home_.mkdir("elsewhere");
+  home_.write("elsewhere/keep.txt", "x");
+  home_.symlink("../elsewhere", "Marlowfen/Marlowfen.conf.new-L1nkQ1");
+  const auto drafts = [&] {
+    std::vector<std::string> names = namesIn(folder);
+    names.erase(std::remove(names.begin(), names.end(), "Marlowfen.conf"), names.end());
+    for (std::string& name : names)  // the pids vary
+      if (const std::size_t dash = name.rfind('-'); name.find('-') != dash) name.erase(name.find('-') + 1, dash - name.find('-'));
+    return names;
+  };
+  ASSERT_EQ(drafts().size(), 6u);
+
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  const std::vector<std::string> notDrafts{"Marlowfen.conf.new-Fi1eQ1", "Marlowfen.conf.new-L1nkQ1",
+                                           "Marlowfen.conf.new-notes"};
+  std::vector<std::string> expected = notDrafts;
+  expected.insert(expected.begin(), "Marlowfen.conf.new-AbC123");  // the live writer's
+  EXPECT_EQ(drafts(), expected);
+  EXPECT_TRUE(fs::exists(home_.file("elsewhere/keep.txt")));
+
+  EXPECT_EQ(live.release(), 0);
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/later", &error)) << error.toStdString();
+  EXPECT_EQ(drafts(), notDrafts);
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/later");
+}
 
 }  // namespace
 }  // namespace trawl
