@@ -83,21 +83,34 @@ TEST_F(SettingsTest, NothingStoredGivesTheDefaults) {
   EXPECT_FALSE(fs::exists(confFile())) << "reading must not create the store";
 }
 
-class RoundTripTest : public SettingsTest, public testing::WithParamInterface<const char*> {};
+// Texts that an INI file must escape or quote.
+struct TextCase {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTripTest : public SettingsTest, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(RoundTripTest, PathComesBackUnchangedFromDisk) {
-  const QString path = QString::fromUtf8(GetParam());
+  const QString path = QString::fromUtf8(GetParam().text);
   QString error;
   ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, path, &error)) << error.toStdString();
   EXPECT_EQ(read(kPathKey, "unset"), path);
   EXPECT_EQ(readFromDisk(kPathKey, "unset"), path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RoundTripTest,
-                         testing::Values("/home/ann/My Documents/old notes", "/srv/a;b", "/srv/x=y", "/srv/a, b",
-                                         "/srv/line1\nline2", "/srv/caf\xc3\xa9 \xc3\xa9t\xc3\xa9", "#leading hash",
-                                         "; leading semicolon", "[Trawlmark]", "\"quoted\"", "back\\slash",
-                                         "@Variant(garbage)", "  padded  ", "tab\there", ""));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RoundTripTest,
+    testing::Values(TextCase{"Spaces", "/home/ann/My Documents/old notes"}, TextCase{"Semicolon", "/srv/a;b"},
+                    TextCase{"EqualsSign", "/srv/x=y"}, TextCase{"Comma", "/srv/a, b"},
+                    TextCase{"LineFeed", "/srv/line1\nline2"},
+                    TextCase{"Accents", "/srv/caf\xc3\xa9 \xc3\xa9t\xc3\xa9"},
+                    TextCase{"LeadingHash", "#leading hash"}, TextCase{"LeadingSemicolon", "; leading semicolon"},
+                    TextCase{"SectionHeader", "[Trawlmark]"}, TextCase{"Quotes", "\"quoted\""},
+                    TextCase{"Backslash", "back\\slash"}, TextCase{"VariantMarker", "@Variant(garbage)"},
+                    TextCase{"PaddedWithSpaces", "  padded  "}, TextCase{"Tab", "tab\there"}, TextCase{"Empty", ""}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, WritesAllThreeAndRewritesThemAlike) {
   const SettingValues values{{kKeepLogKey, "0"}, {kDriveKey, "/media/usb"}, {kPathKey, "/media/usb/logs"}};
@@ -206,24 +219,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 struct KeepLogCase {
+  const char* name;
   const char* stored;
   int state;
 };
-void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << c.name; }
 
 class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
 
 TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().state); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KeepLogStateTest,
-                         testing::Values(KeepLogCase{"0", 0}, KeepLogCase{"1", 1}, KeepLogCase{" 0 ", 1}, KeepLogCase{"00", 1},
-                                         KeepLogCase{"banana", 1}, KeepLogCase{"2", 1}, KeepLogCase{"-1", 1},
-                                         KeepLogCase{"", 1}, KeepLogCase{"0x0", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeepLogStateTest,
+    testing::Values(KeepLogCase{"Zero", "0", 0}, KeepLogCase{"One", "1", 1}, KeepLogCase{"PaddedZero", " 0 ", 1},
+                    KeepLogCase{"DoubleZero", "00", 1}, KeepLogCase{"Word", "banana", 1}, KeepLogCase{"Two", "2", 1},
+                    KeepLogCase{"MinusOne", "-1", 1}, KeepLogCase{"Empty", "", 1}, KeepLogCase{"HexZero", "0x0", 1}),
+    [](const testing::TestParamInfo<KeepLogCase>& info) { return std::string(info.param.name); });
 
-class LiveLockTest : public SettingsTest, public testing::WithParamInterface<bool> {};
+struct LockAgeCase {
+  const char* name;
+  bool old;  // the lock file's time is an hour ago
+};
+void PrintTo(const LockAgeCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveLockTest : public SettingsTest, public testing::WithParamInterface<LockAgeCase> {};
 
 TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
-  const bool oldLock = GetParam();
+  const bool oldLock = GetParam().old;
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
 
@@ -257,11 +279,9 @@ TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "OldLockFile" : "FreshLockFile");
-                         });
-
+INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest,
+                         testing::Values(LockAgeCase{"FreshLockFile", false}, LockAgeCase{"OldLockFile", true}),
+                         [](const testing::TestParamInfo<LockAgeCase>& info) { return std::string(info.param.name); });
 TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const QString lockPath = q(lockFile());
