@@ -109,8 +109,8 @@ StoreTarget inspect(const QString& storeFile) {
     }
     std::string to(PATH_MAX, '\0');
     const ssize_t n = ::readlink(target.file.c_str(), to.data(), to.size());
-    if (n < 0) {
-      target.problem = cannotRead(target, errno);
+    if (n < 0 || static_cast<std::size_t>(n) == to.size()) {
+      target.problem = cannotRead(target, n < 0 ? errno : ENAMETOOLONG);
       return target;
     }
     to.resize(static_cast<std::size_t>(n));
@@ -195,9 +195,14 @@ class Draft {
       return;
     }
     path_ = name;
-    // Taking the flock can race with no cleaner: cleaners hold the store's lock, as this writer does.
+    // Taking the flock races with no cleaner: cleaners hold the store's lock,
+    // as this writer does. Where the file system has no flock the draft is
+    // made all the same; it is then never taken for a killed writer's.
     fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) error_ = errno;
+    if (fd_ < 0)
+      error_ = errno;
+    else
+      (void)::flock(fd_, LOCK_EX | LOCK_NB);
   }
   ~Draft() {
     if (!path_.empty()) removeFolder(path_);
@@ -216,7 +221,8 @@ class Draft {
 };
 
 // Removes the drafts for `target` in its folder that no live writer holds,
-// those of this program's earlier versions too ("<file>.new-XXXXXX").
+// those of this program's earlier versions too ("<file>.new-XXXXXX"). A
+// draft whose flock cannot be tried (no flock on that file system) is kept.
 void removeStaleDrafts(const std::string& target) {
   const std::string folder = folderOf(target);
   const QRegularExpression draftName(QRegularExpression::anchoredPattern(

@@ -347,6 +347,7 @@ constexpr auto kAll = fs::perms::all;
 constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 constexpr auto kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr auto kWriteOnlyFile = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableTest,
@@ -355,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UnwritableCase{"ReadOnlyFile", nullptr, kAll, kReadOnlyFile, "is read-only"},
                     // Unreadable lines in the old store do not turn a refused write into success.
                     UnwritableCase{"DamagedReadOnlyFile", "[Trawlmark\nDrive=/mnt\n", kAll, kReadOnlyFile,
-                                   "is read-only"}),
+                                   "is read-only"},
+                    // Replacing it would lose the values that could not be read.
+                    UnwritableCase{"WriteOnlyFile", nullptr, kAll, kWriteOnlyFile, "cannot be read (Permission denied)"}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
@@ -517,6 +520,20 @@ class DraftOfAChild {
  private:
   std::optional<test::HeldByChild> holder_;
 };
+
+// The store links into dotfiles/; its drafts are made, and cleaned up,
+// beside the file that the link leads to.
+TEST_F(SettingsTest, DraftsBesideALinksTargetAreRemovedToo) {
+  home_.mkdir("Marlowfen");
+  home_.mkdir("dotfiles");
+  home_.write("dotfiles/trawl.ini", "[Trawlmark]\nDrive=/mnt\n");
+  home_.symlink("../dotfiles/trawl.ini", "Marlowfen/Marlowfen.conf");
+  home_.mkdir("dotfiles/trawl.ini.new-Xy9zQ1");
+  home_.write("dotfiles/trawl.ini.new-Xy9zQ1/draft.conf", "[Trawlmark]\n");
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  EXPECT_EQ(namesIn(home_.file("dotfiles")), std::vector<std::string>{"trawl.ini"});
+}
 
 TEST_F(SettingsTest, DraftsOfKilledWritersAreRemovedAndLiveOnesKept) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
