@@ -159,6 +159,12 @@ QVariantMap contentOf(QSettings& settings) {
 // QSettings::sync() waits without a limit for this lock; taking it here with
 // a short wait keeps a foreign lock from hanging the caller.
 bool lockStore(QLockFile& lock, const std::string& file, QString* error) {
+  // QLockFile opens a lock file it finds without O_NONBLOCK, to read its
+  // owner: a FIFO or device there would hang it.
+  const std::string lockFile = file + ".lock";
+  if (struct stat st; ::stat(lockFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail(error, QStringLiteral("the settings lock file %1 is %2, not a regular file")
+                           .arg(shown(lockFile), QString::fromLatin1(kindOf(st.st_mode))));
   lock.setStaleLockTime(kStaleLockAge);
   if (lock.tryLock(kLockWait)) return true;
   const std::string folder = folderOf(file);
@@ -393,7 +399,7 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   if (!ensureParentFolder(store))
     return fail(error, QStringLiteral("cannot create the settings folder %1 (%2)")
                            .arg(shown(folderOf(store)), systemReason(errno)));
-  QLockFile lock(file + QStringLiteral(".lock"));
+  QLockFile lock(pathOf(store + ".lock"));
   if (!lockStore(lock, store, error)) return false;
 
   removeStaleDrafts(store);

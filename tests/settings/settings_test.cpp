@@ -521,6 +521,41 @@ class DraftOfAChild {
   std::optional<test::HeldByChild> holder_;
 };
 
+struct LockNodeCase {
+  const char* name;
+  test::NodeKind kind;
+  bool linked;  // the lock file's name is a link to the node
+};
+void PrintTo(const LockNodeCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignLockTest : public SettingsTest, public testing::WithParamInterface<LockNodeCase> {};
+
+// QLockFile read such a lock file to learn its owner, and waited forever.
+TEST_P(ForeignLockTest, IsReportedWithoutAWait) {
+  const LockNodeCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string before = test::readFile(confFile());
+  if (test::isDevice(c.kind) && !test::canMakeDevices(home_.path()))
+    GTEST_SKIP() << "making a device node needs root with CAP_MKNOD";
+  const std::string node = c.linked ? home_.file("node") : lockFile();
+  test::makeNode(node, c.kind);
+  if (c.linked) home_.symlink(node, "Marlowfen/Marlowfen.conf.lock");
+  const std::string nodeBefore = test::describeNode(node);
+
+  QString error;
+  EXPECT_FALSE(WriteSetting(kApplication, kSection, kPathKey, "/new", &error));
+  EXPECT_TRUE(error.contains("the settings lock file " + q(lockFile()) + " is " + test::nameOf(c.kind)))
+      << error.toStdString();
+  EXPECT_EQ(test::readFile(confFile()), before);
+  EXPECT_EQ(test::describeNode(node), nodeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignLockTest,
+                         testing::Values(LockNodeCase{"Fifo", test::NodeKind::Fifo, false},
+                                         LockNodeCase{"Folder", test::NodeKind::Folder, false},
+                                         LockNodeCase{"LinkToZeroDevice", test::NodeKind::ZeroDevice, true}),
+                         [](const testing::TestParamInfo<LockNodeCase>& info) { return std::string(info.param.name); });
+
 // The store links into dotfiles/; its drafts are made, and cleaned up,
 // beside the file that the link leads to.
 TEST_F(SettingsTest, DraftsBesideALinksTargetAreRemovedToo) {
