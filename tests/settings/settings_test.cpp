@@ -151,6 +151,7 @@ struct LinkCase {
   const char* target;    // what the chain leads to, made beforehand when `content` is set
   const char* content;   // nullptr: the target does not exist
   const char* reason;    // nullptr: written; else the write fails with this reason
+  bool readable = true;  // before the write: a missing target is no problem
 };
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
@@ -173,6 +174,8 @@ TEST_P(LinkedStoreTest, IsWrittenWhereTheLinkLeadsAndStaysALink) {
     linksBefore.push_back(test::describeNode(home_.file(name)));
   }
 
+  EXPECT_EQ(settingsReadable(kApplication), c.readable);
+  EXPECT_EQ(read(kDriveKey, "C:"), c.content ? "/mnt" : "C:");
   QString error;
   const bool written = WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error);
   std::printf("%s\n", written ? "written" : qPrintable(error));
@@ -215,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "dotfiles/gone/trawl.ini", nullptr, "No such file or directory"},
         LinkCase{"LinkLoop",
                  {{"dotfiles/a", "b"}, {"dotfiles/b", "a"}, {"Marlowfen/Marlowfen.conf", "../dotfiles/a"}},
-                 "dotfiles/a", nullptr, "Too many levels of symbolic links"}),
+                 "dotfiles/a", nullptr, "Too many levels of symbolic links", false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 struct KeepLogCase {
