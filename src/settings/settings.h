@@ -17,7 +17,21 @@ inline constexpr const char* kKeepLogKey = "KeepLog";
 inline constexpr const char* kDriveKey = "Drive";
 inline constexpr const char* kPathKey = "Path";
 
-// The stored text, or `defaultValue` as text when the key is missing.
+// The file that holds an application's store, an INI file:
+// <application>/<application>.conf in $XDG_CONFIG_HOME (by default, and when
+// that is relative, ~/.config). Empty when the user has no home folder.
+QString settingsFileName(const QString& application);
+
+// False, with a lower-case phrase naming the file in `problem`, when the
+// store is there but cannot be read: something other than a regular file in
+// its place (a folder, FIFO, device or socket, also at the end of a link), or
+// a regular file that cannot be opened. ReadSetting then gives the defaults
+// and WriteSettings leaves it alone. A missing store, and a link to a file
+// that does not exist yet, are no problem. Never blocks on a FIFO or device.
+bool settingsReadable(const QString& application, QString* problem = nullptr);
+
+// The stored text, or `defaultValue` as text when the key is missing or the
+// store cannot be read.
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QVariant& defaultValue);
 
@@ -33,9 +47,17 @@ using SettingValues = QList<std::pair<QString, QString>>;
 // WriteSetting for several keys at once: one wait for the lock (about a
 // second at most in all), one atomic replace of the store. Either every value
 // is stored or, on false, none is, and the store keeps its previous content.
-// `error` gets a lower-case phrase naming the file or folder, to be put into a
-// sentence, e.g. "the settings file /home/a/.config/Marlowfen/Marlowfen.conf
-// is locked by another program".
+// A store that is a link to a regular file is replaced where the link leads
+// and stays a link; one that is not readable (settingsReadable) is never
+// replaced or written.
+// `error` gets a lower-case phrase naming the file or folder and the reason,
+// to be put into a sentence, e.g. "the settings file
+// /home/a/.config/Marlowfen/Marlowfen.conf is locked by another program".
+//
+// Drafts are made in a folder "<file>.new-<pid>-XXXXXX" beside the file that
+// is replaced; the writer holds an flock on that folder while it lives. A
+// writer removes the drafts that no live process holds so (those of writers
+// that were killed), never one that is held.
 bool WriteSettings(const QString& application, const QString& section, const SettingValues& values,
                    QString* error = nullptr);
 

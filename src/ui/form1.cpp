@@ -127,6 +127,8 @@ void Form1::Form_Load() {
   Dir1->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
   Label9->setText(QString::number(File1->count()));
   Dir1->setFocus();
+  if (QString problem; !settingsReadable(kApplication, &problem))
+    messages::showBox(this, messages::settingsNotRead(problem), BoxStyle::Critical, messages::kErrorTitle);
 }
 
 void Form1::Form_Unload() {

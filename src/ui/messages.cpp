@@ -53,4 +53,8 @@ QString settingsNotSaved(const QString& reason) {
   return QStringLiteral("Cannot save the settings: %1").arg(reason);
 }
 
+QString settingsNotRead(const QString& reason) {
+  return QStringLiteral("Cannot read the settings: %1; the defaults are used").arg(reason);
+}
+
 }  // namespace trawl::messages

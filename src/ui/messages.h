@@ -29,5 +29,6 @@ QString logFailed(const QString& path, std::error_code reason);
 QString folderNotOpened(const QString& path, std::error_code reason);
 QString driveNotReady(const QString& drive);
 QString settingsNotSaved(const QString& reason);
+QString settingsNotRead(const QString& reason);
 
 }  // namespace trawl::messages

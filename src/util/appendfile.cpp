@@ -17,15 +17,6 @@ namespace {
 
 using posix::lastError;
 
-// A file-size limit must fail the write, not end the program.
-void ignoreFileSizeSignal() {
-  static const bool ignored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)ignored;
-}
-
 // An exclusive lock on fd, waiting at most `patience` for another holder.
 std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -37,6 +28,8 @@ std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+}  // namespace
 
 std::error_code writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -52,7 +45,13 @@ std::error_code writeAll(int fd, const char* data, std::size_t size) {
   return {};
 }
 
-}  // namespace
+void ignoreFileSizeSignal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
 
 std::error_code AppendToFile(std::string_view text, const std::string& path) {
   if (path.empty()) return {};

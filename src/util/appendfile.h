@@ -1,6 +1,7 @@
 #pragma once
 // Adding records to the log.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,5 +19,13 @@ namespace trawl {
 // process, so that a file-size limit fails the write instead of ending the
 // program.
 std::error_code AppendToFile(std::string_view text, const std::string& path);
+
+// Writes all of `data` to fd, retrying interrupted and short writes; the
+// system's reason when it cannot.
+std::error_code writeAll(int fd, const char* data, std::size_t size);
+
+// Has a file-size limit fail a write with EFBIG instead of ending the
+// program with SIGXFSZ. Idempotent; for every writer of files.
+void ignoreFileSizeSignal();
 
 }  // namespace trawl

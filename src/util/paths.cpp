@@ -37,17 +37,15 @@ std::string fullPath(const std::string& folder, const std::string& name) {
   return folder + '/' + name;
 }
 
+std::string xdgFolder(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+  const std::string home = homeFolder();
+  return home.empty() ? std::string() : fullPath(home, fallback);
+}
+
 std::string defaultLogPath() {
-  // A relative XDG_STATE_HOME is invalid and must be ignored.
-  std::string folder;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
-    folder = state;
-  } else {
-    const std::string home = homeFolder();
-    if (home.empty()) return {};
-    folder = fullPath(home, ".local/state");
-  }
-  return fullPath(folder, "Marlowfen/trawlmrk.log");
+  const std::string folder = xdgFolder("XDG_STATE_HOME", ".local/state");
+  return folder.empty() ? std::string() : fullPath(folder, "Marlowfen/trawlmrk.log");
 }
 
 std::error_code ensureParentFolder(const std::string& filePath) {

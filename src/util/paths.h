@@ -8,6 +8,12 @@ namespace trawl {
 // then the listed name.
 std::string fullPath(const std::string& folder, const std::string& name);
 
+// The folder that an XDG base-directory variable names, such as
+// XDG_CONFIG_HOME. An unset, empty or relative value is ignored, as the
+// base-directory rules say, for `fallback` under the home folder. Empty only
+// when the user has no home folder at all.
+std::string xdgFolder(const char* variable, const char* fallback);
+
 // Where the log lives: trawlmrk.log in $XDG_STATE_HOME/Marlowfen, by default
 // ~/.local/state/Marlowfen. The folder is not created here. Empty only when
 // the user has no home folder at all.

@@ -1,15 +1,19 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QLockFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -17,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "support/nodes.h"
+#include "support/scopedenv.h"
 #include "support/tempdir.h"
 
 namespace trawl {
@@ -26,19 +32,13 @@ namespace fs = std::filesystem;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+using test::ScopedEnv;
+
 // Every test has its own store in a temporary folder; the user's real
 // settings are never touched.
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    useFolder(home_.path());
-    ASSERT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, kApplication, kApplication).fileName(),
-              q(confFile()));
-  }
-
-  static void useFolder(const std::string& folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, q(folder));
-  }
+  void SetUp() override { ASSERT_EQ(settingsFileName(kApplication), q(confFile())); }
 
   std::string confFile() const { return home_.file("Marlowfen/Marlowfen.conf"); }
   std::string lockFile() const { return confFile() + ".lock"; }
@@ -53,10 +53,16 @@ class SettingsTest : public testing::Test {
     test::TempDir other;
     other.mkdir("Marlowfen");
     other.write("Marlowfen/Marlowfen.conf", test::readFile(confFile()));
-    useFolder(other.path());
-    const QString value = read(key, defaultValue);
-    useFolder(home_.path());
-    return value;
+    const ScopedEnv config("XDG_CONFIG_HOME", other.path().c_str());
+    return read(key, defaultValue);
+  }
+
+  // The names in the store's folder, sorted.
+  std::vector<std::string> namesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   void writeInitialStore() const {
@@ -67,6 +73,7 @@ class SettingsTest : public testing::Test {
   }
 
   test::TempDir home_;
+  const ScopedEnv config_{"XDG_CONFIG_HOME", home_.path().c_str()};
 };
 
 TEST_F(SettingsTest, NothingStoredGivesTheDefaults) {
@@ -76,21 +83,34 @@ TEST_F(SettingsTest, NothingStoredGivesTheDefaults) {
   EXPECT_FALSE(fs::exists(confFile())) << "reading must not create the store";
 }
 
-class RoundTripTest : public SettingsTest, public testing::WithParamInterface<const char*> {};
+// Texts that an INI file must escape or quote.
+struct TextCase {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTripTest : public SettingsTest, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(RoundTripTest, PathComesBackUnchangedFromDisk) {
-  const QString path = QString::fromUtf8(GetParam());
+  const QString path = QString::fromUtf8(GetParam().text);
   QString error;
   ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, path, &error)) << error.toStdString();
   EXPECT_EQ(read(kPathKey, "unset"), path);
   EXPECT_EQ(readFromDisk(kPathKey, "unset"), path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RoundTripTest,
-                         testing::Values("/home/ann/My Documents/old notes", "/srv/a;b", "/srv/x=y", "/srv/a, b",
-                                         "/srv/line1\nline2", "/srv/caf\xc3\xa9 \xc3\xa9t\xc3\xa9", "#leading hash",
-                                         "; leading semicolon", "[Trawlmark]", "\"quoted\"", "back\\slash",
-                                         "@Variant(garbage)", "  padded  ", "tab\there", ""));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RoundTripTest,
+    testing::Values(TextCase{"Spaces", "/home/ann/My Documents/old notes"}, TextCase{"Semicolon", "/srv/a;b"},
+                    TextCase{"EqualsSign", "/srv/x=y"}, TextCase{"Comma", "/srv/a, b"},
+                    TextCase{"LineFeed", "/srv/line1\nline2"},
+                    TextCase{"Accents", "/srv/caf\xc3\xa9 \xc3\xa9t\xc3\xa9"},
+                    TextCase{"LeadingHash", "#leading hash"}, TextCase{"LeadingSemicolon", "; leading semicolon"},
+                    TextCase{"SectionHeader", "[Trawlmark]"}, TextCase{"Quotes", "\"quoted\""},
+                    TextCase{"Backslash", "back\\slash"}, TextCase{"VariantMarker", "@Variant(garbage)"},
+                    TextCase{"PaddedWithSpaces", "  padded  "}, TextCase{"Tab", "tab\there"}, TextCase{"Empty", ""}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, WritesAllThreeAndRewritesThemAlike) {
   const SettingValues values{{kKeepLogKey, "0"}, {kDriveKey, "/media/usb"}, {kPathKey, "/media/usb/logs"}};
@@ -122,36 +142,113 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
   EXPECT_EQ(test::readFile(confFile()).find("banana"), std::string::npos);
 }
 
-TEST_F(SettingsTest, StoreBehindASymlinkIsUpdatedThroughIt) {
-  home_.mkdir("dotfiles");
-  home_.write("dotfiles/Marlowfen.conf", "[Trawlmark]\nDrive=/mnt\n");
+// The store's path is a link (or a chain of them) that leads into
+// dotfiles/. A link is the user's own arrangement: it stays, and the file it
+// leads to is replaced, created when missing.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> links;  // name, target; in the order made
+  const char* target;    // what the chain leads to, made beforehand when `content` is set
+  const char* content;   // nullptr: the target does not exist
+  const char* reason;    // nullptr: written; else the write fails with this reason
+  bool readable = true;  // before the write: a missing target is no problem
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkedStoreTest : public SettingsTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedStoreTest, IsWrittenWhereTheLinkLeadsAndStaysALink) {
+  const LinkCase& c = GetParam();
   home_.mkdir("Marlowfen");
-  home_.symlink("../dotfiles/Marlowfen.conf", "Marlowfen/Marlowfen.conf");
+  home_.mkdir("dotfiles");
+  const std::string target = home_.file(c.target);
+  if (c.content) {
+    home_.write(c.target, c.content);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  std::vector<std::string> linksBefore;
+  for (const auto& [name, to] : c.links) {
+    std::string text = to;
+    if (const std::size_t at = text.find("@HOME@"); at != std::string::npos) text.replace(at, 6, home_.path());
+    home_.symlink(text, name);
+    linksBefore.push_back(test::describeNode(home_.file(name)));
+  }
+
+  EXPECT_EQ(settingsReadable(kApplication), c.readable);
+  EXPECT_EQ(read(kDriveKey, "C:"), c.content ? "/mnt" : "C:");
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error)) << error.toStdString();
-  EXPECT_TRUE(fs::is_symlink(confFile()));
-  EXPECT_EQ(test::readFile(home_.file("dotfiles/Marlowfen.conf")), "[Trawlmark]\nDrive=/mnt\nPath=/mnt/docs\n");
+  const bool written = WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error);
+  std::printf("%s\n", written ? "written" : qPrintable(error));
+  for (std::size_t i = 0; i < c.links.size(); ++i)
+    EXPECT_EQ(test::describeNode(home_.file(c.links[i].first)), linksBefore[i]);
+  for (const std::string& name : namesIn(home_.file("dotfiles")))
+    EXPECT_EQ(name.find(".new-"), std::string::npos) << "a draft was left beside the target: " << name;
+  if (c.reason) {
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(c.reason) && error.contains(q(confFile()))) << error.toStdString();
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(target)), c.content != nullptr);
+    return;
+  }
+  ASSERT_TRUE(written) << error.toStdString();
+  EXPECT_TRUE(settingsReadable(kApplication));
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/mnt/docs");
+  if (c.content) {
+    EXPECT_EQ(test::readFile(target), "[Trawlmark]\nDrive=/mnt\nPath=/mnt/docs\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  } else {
+    EXPECT_EQ(test::readFile(target), "[Trawlmark]\nPath=/mnt/docs\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
+const char* const kOld = "[Trawlmark]\nDrive=/mnt\n";
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedStoreTest,
+    testing::Values(
+        LinkCase{"RelativeLink", {{"Marlowfen/Marlowfen.conf", "../dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", kOld, nullptr},
+        LinkCase{"AbsoluteLink", {{"Marlowfen/Marlowfen.conf", "@HOME@/dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", kOld,
+                 nullptr},
+        LinkCase{"ChainOfLinks",
+                 {{"dotfiles/current", "trawl.ini"}, {"Marlowfen/Marlowfen.conf", "../dotfiles/current"}},
+                 "dotfiles/trawl.ini", kOld, nullptr},
+        // Replaces nothing: created through the link, as the user laid it out.
+        LinkCase{"DanglingLink", {{"Marlowfen/Marlowfen.conf", "../dotfiles/trawl.ini"}}, "dotfiles/trawl.ini", nullptr,
+                 nullptr},
+        LinkCase{"DanglingLinkIntoAMissingFolder", {{"Marlowfen/Marlowfen.conf", "../dotfiles/gone/trawl.ini"}},
+                 "dotfiles/gone/trawl.ini", nullptr, "No such file or directory"},
+        LinkCase{"LinkLoop",
+                 {{"dotfiles/a", "b"}, {"dotfiles/b", "a"}, {"Marlowfen/Marlowfen.conf", "../dotfiles/a"}},
+                 "dotfiles/a", nullptr, "Too many levels of symbolic links", false}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
 struct KeepLogCase {
+  const char* name;
   const char* stored;
   int state;
 };
-void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << c.name; }
 
 class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
 
 TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().state); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KeepLogStateTest,
-                         testing::Values(KeepLogCase{"0", 0}, KeepLogCase{"1", 1}, KeepLogCase{" 0 ", 1}, KeepLogCase{"00", 1},
-                                         KeepLogCase{"banana", 1}, KeepLogCase{"2", 1}, KeepLogCase{"-1", 1},
-                                         KeepLogCase{"", 1}, KeepLogCase{"0x0", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeepLogStateTest,
+    testing::Values(KeepLogCase{"Zero", "0", 0}, KeepLogCase{"One", "1", 1}, KeepLogCase{"PaddedZero", " 0 ", 1},
+                    KeepLogCase{"DoubleZero", "00", 1}, KeepLogCase{"Word", "banana", 1}, KeepLogCase{"Two", "2", 1},
+                    KeepLogCase{"MinusOne", "-1", 1}, KeepLogCase{"Empty", "", 1}, KeepLogCase{"HexZero", "0x0", 1}),
+    [](const testing::TestParamInfo<KeepLogCase>& info) { return std::string(info.param.name); });
 
-class LiveLockTest : public SettingsTest, public testing::WithParamInterface<bool> {};
+struct LockAgeCase {
+  const char* name;
+  bool old;  // the lock file's time is an hour ago
+};
+void PrintTo(const LockAgeCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveLockTest : public SettingsTest, public testing::WithParamInterface<LockAgeCase> {};
 
 TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
-  const bool oldLock = GetParam();
+  const bool oldLock = GetParam().old;
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
 
@@ -185,11 +282,9 @@ TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "OldLockFile" : "FreshLockFile");
-                         });
-
+INSTANTIATE_TEST_SUITE_P(Ages, LiveLockTest,
+                         testing::Values(LockAgeCase{"FreshLockFile", false}, LockAgeCase{"OldLockFile", true}),
+                         [](const testing::TestParamInfo<LockAgeCase>& info) { return std::string(info.param.name); });
 TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const QString lockPath = q(lockFile());
@@ -255,6 +350,7 @@ constexpr auto kAll = fs::perms::all;
 constexpr auto kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 constexpr auto kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr auto kWriteOnlyFile = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableTest,
@@ -263,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UnwritableCase{"ReadOnlyFile", nullptr, kAll, kReadOnlyFile, "is read-only"},
                     // Unreadable lines in the old store do not turn a refused write into success.
                     UnwritableCase{"DamagedReadOnlyFile", "[Trawlmark\nDrive=/mnt\n", kAll, kReadOnlyFile,
-                                   "is read-only"}),
+                                   "is read-only"},
+                    // Replacing it would lose the values that could not be read.
+                    UnwritableCase{"WriteOnlyFile", nullptr, kAll, kWriteOnlyFile, "cannot be read (Permission denied)"}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
@@ -278,14 +376,239 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
     QString error;
     if (WriteSetting(kApplication, kSection, kPathKey, QString(20000, u'x'), &error)) return 1;
     std::fprintf(stderr, "refused: %s\n", qPrintable(error));
-    return error.contains("could not be written") ? 0 : 2;
+    return error.contains("could not be written (File too large)") ? 0 : 2;
   });
   EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
   EXPECT_EQ(test::readFile(confFile()), before);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(home_.file("Marlowfen")))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"Marlowfen.conf"}) << "a temporary or lock file was left behind";
+  EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"})
+      << "a temporary or lock file was left behind";
+}
+
+
+TEST_F(SettingsTest, RelativeOrEmptyConfigHomeIsIgnored) {
+  test::TempDir work;
+  const std::string before = fs::current_path().string();
+  fs::current_path(work.path());
+  const ScopedEnv home("HOME", home_.path().c_str());
+  const std::string expected = home_.file(".config/Marlowfen/Marlowfen.conf");
+  for (const char* value : {"relative/config", "config", "", "./"}) {
+    const ScopedEnv config("XDG_CONFIG_HOME", value);
+    EXPECT_EQ(settingsFileName(kApplication), q(expected)) << '"' << value << '"';
+  }
+  const ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+  QString error;
+  EXPECT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/srv", &error)) << error.toStdString();
+  EXPECT_EQ(read(kPathKey, ""), "/srv");
+  EXPECT_TRUE(fs::is_regular_file(expected));
+  EXPECT_TRUE(fs::is_empty(work.path())) << "the store was put under the current folder";
+  fs::current_path(before);
+}
+
+// What stands where the store should be, made in the store's folder: a
+// node, or a link to one beside it.
+struct ForeignCase {
+  const char* name;
+  test::NodeKind kind;
+  const char* node;  // nullptr: the node is at the store's path; else its name beside the store, linked to
+  bool absoluteLink = false;
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignStoreTest : public SettingsTest, public testing::WithParamInterface<ForeignCase> {};
+
+// Replacing such a store through QSaveFile put a regular file in place of
+// the device (or FIFO), and reading a FIFO blocked without end.
+TEST_P(ForeignStoreTest, IsNeitherReadNorReplaced) {
+  const ForeignCase& c = GetParam();
+  const std::string folder = home_.mkdir("Marlowfen");
+  if (test::isDevice(c.kind) && !test::canMakeDevices(folder))
+    GTEST_SKIP() << "making a device node needs root with CAP_MKNOD";
+  const std::string node = c.node ? home_.file(std::string("Marlowfen/") + c.node) : confFile();
+  test::makeNode(node, c.kind);
+  if (c.node) home_.symlink(c.absoluteLink ? node : c.node, "Marlowfen/Marlowfen.conf");
+  const std::string storeBefore = test::describeNode(confFile());
+  const std::string nodeBefore = test::describeNode(node);
+
+  QString problem;
+  EXPECT_FALSE(settingsReadable(kApplication, &problem));
+  EXPECT_EQ(read(kDriveKey, "C:"), "C:");
+  QString error;
+  EXPECT_FALSE(WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error));
+  for (const QString& text : {problem, error}) {
+    EXPECT_TRUE(text.contains(q(confFile()))) << text.toStdString();
+    if (c.node) {
+      EXPECT_TRUE(text.contains("is a link to " + q(node))) << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QString::fromLatin1(test::nameOf(c.kind)) + ", not a regular file")) << text.toStdString();
+  }
+  EXPECT_TRUE(error.endsWith("; it was left as it was")) << error.toStdString();
+  std::printf("%s\n", qPrintable(error));
+  EXPECT_EQ(test::describeNode(confFile()), storeBefore);
+  EXPECT_EQ(test::describeNode(node), nodeBefore);
+  std::vector<std::string> names{"Marlowfen.conf"};
+  if (c.node) names.insert(names.begin(), c.node);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(namesIn(folder), names) << "a draft or lock was left behind";
+}
+
+using test::NodeKind;
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForeignStoreTest,
+    testing::Values(ForeignCase{"Folder", NodeKind::Folder, nullptr},
+                    ForeignCase{"Fifo", NodeKind::Fifo, nullptr},
+                    ForeignCase{"Socket", NodeKind::Socket, nullptr},
+                    ForeignCase{"NullDevice", NodeKind::NullDevice, nullptr},
+                    ForeignCase{"LinkToFolder", NodeKind::Folder, "elsewhere"},
+                    ForeignCase{"LinkToFifo", NodeKind::Fifo, "pipe"},
+                    ForeignCase{"LinkToSocket", NodeKind::Socket, "socket"},
+                    // Absolute, as a link to the system's /dev/null would be.
+                    ForeignCase{"AbsoluteLinkToNullDevice", NodeKind::NullDevice, "null", true},
+                    // Reading it never ends.
+                    ForeignCase{"LinkToZeroDevice", NodeKind::ZeroDevice, "zero"}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+
+// Every step of a write needs a file descriptor or two; at each limit the
+// write either succeeds or says so, and the store stays whole. Before, every
+// such failure was reported as "is the disk full?".
+TEST_F(SettingsTest, TooManyOpenFilesIsTheReasonGiven) {
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string before = test::readFile(confFile());
+  for (int spare = -2; spare <= 8; ++spare) {
+    SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+    const int result = test::runInChild([&] {
+      int open = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+      const rlimit limit{static_cast<rlim_t>(open - 1 + spare), static_cast<rlim_t>(open - 1 + spare)};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+      QString error;
+      if (WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error)) return 0;
+      std::fprintf(stderr, "refused: %s\n", qPrintable(error));
+      return error.contains("(Too many open files)") ? 1 : 2;
+    });
+    EXPECT_TRUE(result == 0 || result == 1) << "2: the reason is missing or wrong";
+    if (spare <= 0) {
+      EXPECT_EQ(result, 1);
+    }
+    const std::string after = test::readFile(confFile());
+    if (result == 0) {
+      EXPECT_EQ(readFromDisk(kPathKey, ""), "/new");
+      home_.write("Marlowfen/Marlowfen.conf", before);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"});
+  }
+}
+
+// A draft folder as a writer makes it; the child holds its flock until
+// released, or ends at once like a killed writer.
+class DraftOfAChild {
+ public:
+  DraftOfAChild(const std::string& folder, bool live) {
+    const auto make = [folder] {
+      std::string name = folder + "/Marlowfen.conf.new-" + std::to_string(::getpid()) + "-AbC123";
+      if (::mkdir(name.c_str(), 0700) != 0) return -1;
+      std::FILE* draft = std::fopen((name + "/draft.conf").c_str(), "w");
+      if (!draft || std::fputs("[Trawlmark]\n", draft) < 0 || std::fclose(draft) != 0) return -1;
+      const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+      return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : -1;
+    };
+    if (live)
+      holder_.emplace([make] { return make() == 0; });
+    else if (test::runInChild(make) != 0)
+      throw std::runtime_error("the child could not make its draft");
+  }
+  int release() { return holder_ ? holder_->release() : 0; }
+
+ private:
+  std::optional<test::HeldByChild> holder_;
+};
+
+struct LockNodeCase {
+  const char* name;
+  test::NodeKind kind;
+  bool linked;  // the lock file's name is a link to the node
+};
+void PrintTo(const LockNodeCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignLockTest : public SettingsTest, public testing::WithParamInterface<LockNodeCase> {};
+
+// QLockFile read such a lock file to learn its owner, and waited forever.
+TEST_P(ForeignLockTest, IsReportedWithoutAWait) {
+  const LockNodeCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string before = test::readFile(confFile());
+  if (test::isDevice(c.kind) && !test::canMakeDevices(home_.path()))
+    GTEST_SKIP() << "making a device node needs root with CAP_MKNOD";
+  const std::string node = c.linked ? home_.file("node") : lockFile();
+  test::makeNode(node, c.kind);
+  if (c.linked) home_.symlink(node, "Marlowfen/Marlowfen.conf.lock");
+  const std::string nodeBefore = test::describeNode(node);
+
+  QString error;
+  EXPECT_FALSE(WriteSetting(kApplication, kSection, kPathKey, "/new", &error));
+  EXPECT_TRUE(error.contains("the settings lock file " + q(lockFile()) + " is " + test::nameOf(c.kind)))
+      << error.toStdString();
+  EXPECT_EQ(test::readFile(confFile()), before);
+  EXPECT_EQ(test::describeNode(node), nodeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignLockTest,
+                         testing::Values(LockNodeCase{"Fifo", test::NodeKind::Fifo, false},
+                                         LockNodeCase{"Folder", test::NodeKind::Folder, false},
+                                         LockNodeCase{"LinkToZeroDevice", test::NodeKind::ZeroDevice, true}),
+                         [](const testing::TestParamInfo<LockNodeCase>& info) { return std::string(info.param.name); });
+
+// The store links into dotfiles/; its drafts are made, and cleaned up,
+// beside the file that the link leads to.
+TEST_F(SettingsTest, DraftsBesideALinksTargetAreRemovedToo) {
+  home_.mkdir("Marlowfen");
+  home_.mkdir("dotfiles");
+  home_.write("dotfiles/trawl.ini", "[Trawlmark]\nDrive=/mnt\n");
+  home_.symlink("../dotfiles/trawl.ini", "Marlowfen/Marlowfen.conf");
+  home_.mkdir("dotfiles/trawl.ini.new-Xy9zQ1");
+  home_.write("dotfiles/trawl.ini.new-Xy9zQ1/draft.conf", "[Trawlmark]\n");
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  EXPECT_EQ(namesIn(home_.file("dotfiles")), std::vector<std::string>{"trawl.ini"});
+}
+
+TEST_F(SettingsTest, DraftsOfKilledWritersAreRemovedAndLiveOnesKept) {
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string folder = home_.file("Marlowfen");
+  // As the earlier version left them: no pid, no lock.
+  home_.mkdir("Marlowfen/Marlowfen.conf.new-Xy9zQ1");
+  home_.write("Marlowfen/Marlowfen.conf.new-Xy9zQ1/draft.conf", "[Trawlmark]\n");
+  DraftOfAChild killed(folder, false);
+  DraftOfAChild live(folder, true);
+  // Not drafts: kept whatever their names.
+  home_.mkdir("Marlowfen/Marlowfen.conf.new-notes");
+  home_.write("Marlowfen/Marlowfen.conf.new-Fi1eQ1", "mine");
+  home_.mkdir("elsewhere");
+  home_.write("elsewhere/keep.txt", "x");
+  home_.symlink("../elsewhere", "Marlowfen/Marlowfen.conf.new-L1nkQ1");
+  const auto drafts = [&] {
+    std::vector<std::string> names = namesIn(folder);
+    names.erase(std::remove(names.begin(), names.end(), "Marlowfen.conf"), names.end());
+    for (std::string& name : names)  // the pids vary
+      if (const std::size_t dash = name.rfind('-'); name.find('-') != dash) name.erase(name.find('-') + 1, dash - name.find('-'));
+    return names;
+  };
+  ASSERT_EQ(drafts().size(), 6u);
+
+  QString error;
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  const std::vector<std::string> notDrafts{"Marlowfen.conf.new-Fi1eQ1", "Marlowfen.conf.new-L1nkQ1",
+                                           "Marlowfen.conf.new-notes"};
+  std::vector<std::string> expected = notDrafts;
+  expected.insert(expected.begin(), "Marlowfen.conf.new-AbC123");  // the live writer's
+  EXPECT_EQ(drafts(), expected);
+  EXPECT_TRUE(fs::exists(home_.file("elsewhere/keep.txt")));
+
+  EXPECT_EQ(live.release(), 0);
+  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/later", &error)) << error.toStdString();
+  EXPECT_EQ(drafts(), notDrafts);
+  EXPECT_EQ(readFromDisk(kPathKey, ""), "/later");
 }
 
 }  // namespace

@@ -347,23 +347,5 @@ TEST_F(MainWindowTest, ClosingStoresTheValuesThatTheNextStartRestores) {
   EXPECT_TRUE(boxes.seen().empty());
 }
 
-TEST_F(MainWindowTest, AStoreThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
-  const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),
-                                 QLatin1String(kApplication))
-                           .fileName();
-  QFile::remove(file);
-  ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
-  const auto form = open();
-  form->close();
-  QDir(file).removeRecursively();
-
-  EXPECT_FALSE(form->isVisible());
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(boxes.seen().front().title, "Error");
-  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
-  EXPECT_TRUE(boxes.seen().front().text.startsWith("Cannot save the settings: ")) << boxes.seen().front().text.toStdString();
-  EXPECT_TRUE(boxes.seen().front().text.contains(QDir::toNativeSeparators(file)));
-}
-
 }  // namespace
 }  // namespace trawl::test

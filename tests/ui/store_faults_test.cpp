@@ -1,17 +1,22 @@
-// A settings store that is damaged, or locked by another program, never
-// keeps the window from opening usable or from closing.
+// A settings store that is damaged, locked by another program or not a
+// file at all never keeps the window from opening usable or from closing,
+// and what is not a file is left as it was.
+
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
-#include <QSettings>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 
 #include "settings/settings.h"
+#include "support/nodes.h"
 #include "support/tempdir.h"
 #include "ui/folderlist.h"
 #include "uitest.h"
@@ -19,11 +24,7 @@
 namespace trawl::test {
 namespace {
 
-QString storeFile() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),
-                   QLatin1String(kApplication))
-      .fileName();
-}
+QString storeFile() { return settingsFileName(QLatin1String(kApplication)); }
 
 void writeStore(const std::string& bytes) {
   const QString file = storeFile();
@@ -40,6 +41,7 @@ struct DamagedCase {
   bool keepLog;          // as the window shows it
   bool folderIsStored;   // the stored folder is opened (else the home folder)
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedStoreTest : public WindowTest, public testing::WithParamInterface<DamagedCase> {};
 
@@ -105,6 +107,72 @@ TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_TRUE(boxes.seen().front().text.contains("locked by another program")) << boxes.seen().front().text.toStdString();
 }
+
+// Something other than a regular file where the store should be, or at the
+// end of its link.
+struct ForeignCase {
+  const char* name;
+  NodeKind kind;
+  const char* node;  // nullptr: at the store's path; else its name in the test's folder, linked to
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignStoreTest : public WindowTest, public testing::WithParamInterface<ForeignCase> {
+ protected:
+  // Before the store is cleared, which would open a FIFO and wait.
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(storeFile().toStdString(), ignored);
+    WindowTest::TearDown();
+  }
+};
+
+// Before: a FIFO kept the window from ever opening, and closing replaced a
+// linked device node with a regular file.
+TEST_P(ForeignStoreTest, OpensWithTheDefaultsAndClosesLeavingItAlone) {
+  const ForeignCase& c = GetParam();
+  const std::string file = storeFile().toStdString();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFile()).path()));
+  QFile::remove(storeFile());
+  if (isDevice(c.kind) && !canMakeDevices(dir.path())) GTEST_SKIP() << "making a device node needs root with CAP_MKNOD";
+  const std::string node = c.node ? dir.file(c.node) : file;
+  makeNode(node, c.kind);
+  if (c.node) {
+    ASSERT_EQ(::symlink(node.c_str(), file.c_str()), 0);
+  }
+  const std::string storeBefore = describeNode(file);
+  const std::string nodeBefore = describeNode(node);
+  const QString kind = QString::fromLatin1(nameOf(c.kind)) + ", not a regular file";
+
+  const auto form = open();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  const SeenBox& atStart = boxes.seen()[0];
+  EXPECT_EQ(atStart.title, "Error");
+  EXPECT_EQ(atStart.icon, QMessageBox::Critical);
+  EXPECT_TRUE(atStart.text.startsWith("Cannot read the settings: ")) << atStart.text.toStdString();
+  EXPECT_TRUE(atStart.text.contains(storeFile()) && atStart.text.contains(kind)) << atStart.text.toStdString();
+  EXPECT_TRUE(control<QCheckBox>(*form, "Check1")->isChecked());
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), QString::fromStdString(homeFolder()));
+
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  const SeenBox& atClose = boxes.seen()[1];
+  EXPECT_EQ(atClose.title, "Error");
+  EXPECT_EQ(atClose.icon, QMessageBox::Critical);
+  EXPECT_TRUE(atClose.text.startsWith("Cannot save the settings: ")) << atClose.text.toStdString();
+  EXPECT_TRUE(atClose.text.contains(storeFile()) && atClose.text.contains(kind)) << atClose.text.toStdString();
+  EXPECT_EQ(describeNode(file), storeBefore);
+  EXPECT_EQ(describeNode(node), nodeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignStoreTest,
+                         testing::Values(ForeignCase{"Folder", NodeKind::Folder, nullptr},
+                                         ForeignCase{"Fifo", NodeKind::Fifo, nullptr},
+                                         ForeignCase{"LinkToFifo", NodeKind::Fifo, "pipe"},
+                                         ForeignCase{"LinkToNullDevice", NodeKind::NullDevice, "null"},
+                                         ForeignCase{"LinkToZeroDevice", NodeKind::ZeroDevice, "zero"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trawl::test

@@ -9,26 +9,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/scopedenv.h"
 #include "support/tempdir.h"
 
 namespace trawl {
 namespace {
 
-// Sets or unsets one environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(Paths, FullPathAddsASeparatorOnlyWhenMissing) {
   EXPECT_EQ(fullPath("/", "a.txt"), "/a.txt");
