@@ -1,5 +1,8 @@
 #include "ui/filelist.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 
 #include "util/folderlisting.h"
@@ -73,9 +76,24 @@ bool FileList::show(std::vector<std::string> names) {
   return true;
 }
 
+FileList::~FileList() {
+  if (watchedFd_ >= 0) ::close(watchedFd_);
+}
+
 void FileList::watch(const QByteArray& folder) {
   if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  if (!folder.isEmpty()) watcher_.addPath(QFile::decodeName(folder));
+  if (watchedFd_ >= 0) ::close(watchedFd_);
+  watchedFd_ = -1;
+  if (folder.isEmpty()) return;
+  QString path = QFile::decodeName(folder);
+  if (QFile::encodeName(path) != folder) {
+    // The watcher takes paths as text, which a name that is not UTF-8 does
+    // not survive; the folder's own descriptor names it instead.
+    watchedFd_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (watchedFd_ < 0) return;
+    path = QStringLiteral("/proc/self/fd/%1").arg(watchedFd_);
+  }
+  watcher_.addPath(path);
 }
 
 }  // namespace trawl

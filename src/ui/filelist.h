@@ -21,6 +21,7 @@ class FileList : public QListWidget {
 
  public:
   explicit FileList(QWidget* parent = nullptr);
+  ~FileList() override;
 
   // Lists the folder anew and follows it from then on; the entries are
   // there when this returns. A folder that cannot be listed gives no
@@ -54,6 +55,7 @@ class FileList : public QListWidget {
   QTimer poll_;
   PendingListing pending_;
   bool touchedAgain_ = false;  // while a listing ran
+  int watchedFd_ = -1;         // for a folder watched by its descriptor
 };
 
 }  // namespace trawl

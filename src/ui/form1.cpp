@@ -159,10 +159,13 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Drive1_Change() {
-  Dir1->setPath(Drive1->currentFolder());
-  // A volume whose folder did not answer leaves the folder list where it
-  // was; the drive list goes back to the volume that holds it.
+  const QByteArray folder = Drive1->currentFolder();
+  std::error_code reason;
+  if (Dir1->open(folder, &reason)) return;
+  // The folder list stays where it was and the drive list goes back to it.
+  // The box waits for the event loop, so that it holds up no start-up.
   Drive1->folderOpened(Dir1->pathBytes());
+  QMetaObject::invokeMethod(this, [this, folder, reason] { folderNotOpened(folder, reason); }, Qt::QueuedConnection);
 }
 
 void Form1::Dir1_Change() {

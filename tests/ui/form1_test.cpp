@@ -94,6 +94,7 @@ struct UnusableCase {
   const char* drive;
   const char* path;  // under the test's folder unless empty
 };
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableStoredValuesTest : public WindowTest, public testing::WithParamInterface<UnusableCase> {};
 
