@@ -1,8 +1,8 @@
 #include "util/mounttable.h"
 
 #include <algorithm>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -51,21 +51,24 @@ bool isOneOf(std::string_view value, const std::string_view (&list)[N]) {
 
 // Kernel, container and desktop plumbing: never a place a user keeps files.
 bool isSystemType(std::string_view type) {
-  static constexpr std::string_view kTypes[] = {
-      "autofs",      "binfmt_misc", "bpf",        "cgroup",       "cgroup2",    "configfs",   "debugfs",
-      "devfs",       "devpts",      "devtmpfs",   "efivarfs",     "fusectl",    "hugetlbfs",  "mqueue",
-      "nfsd",        "nsfs",        "overlay",    "proc",         "pstore",     "ramfs",      "rootfs",
-      "rpc_pipefs",  "securityfs",  "selinuxfs",  "squashfs",     "sysfs",      "tmpfs",      "tracefs",
-      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "fuse.snapfuse", "fuse.squashfuse", "aufs"};
+  static constexpr std::string_view kTypes[] = {"autofs",          "binfmt_misc", "bpf",        "cgroup",
+                                                "cgroup2",         "configfs",    "debugfs",    "devfs",
+                                                "devpts",          "devtmpfs",    "efivarfs",   "fusectl",
+                                                "hugetlbfs",       "mqueue",      "nfsd",       "nsfs",
+                                                "overlay",         "proc",        "pstore",     "ramfs",
+                                                "rootfs",          "rpc_pipefs",  "securityfs", "selinuxfs",
+                                                "squashfs",        "sysfs",       "tmpfs",      "tracefs",
+                                                "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "fuse.snapfuse",
+                                                "fuse.squashfuse", "aufs"};
   return isOneOf(type, kTypes);
 }
 
 // A stalled server would stall every look at the list.
 bool isNetwork(const MountEntry& entry) {
   static constexpr std::string_view kTypes[] = {
-      "nfs",        "nfs4",          "cifs",        "smbfs",          "smb3",     "ncpfs",     "afs",
-      "9p",         "ceph",          "glusterfs",   "lustre",         "davfs",    "fuse.sshfs", "fuse.davfs2",
-      "fuse.rclone", "fuse.s3fs",    "fuse.glusterfs", "fuse.curlftpfs", "fuse.cephfs", "fuse.gcsfuse"};
+      "nfs",         "nfs4",      "cifs",           "smbfs",          "smb3",        "ncpfs",       "afs",
+      "9p",          "ceph",      "glusterfs",      "lustre",         "davfs",       "fuse.sshfs",  "fuse.davfs2",
+      "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.curlftpfs", "fuse.cephfs", "fuse.gcsfuse"};
   if (isOneOf(entry.fsType, kTypes)) return true;
   // "server:/export", "user@host:", "//server/share": sources no local device has.
   const std::string_view source = entry.source;
@@ -74,14 +77,15 @@ bool isNetwork(const MountEntry& entry) {
 
 // The folders of the system itself; their own partitions are not drives.
 bool isSystemPath(std::string_view path) {
-  static constexpr std::string_view kExact[] = {
-      "/bin", "/efi", "/etc", "/home", "/lib", "/lib32", "/lib64", "/libx32", "/opt", "/root",
-      "/sbin", "/srv", "/tmp", "/usr", "/usr/local", "/var", "/var/log", "/var/tmp", "/var/cache",
-      "/var/lib", "/var/spool"};
+  static constexpr std::string_view kExact[] = {"/bin",       "/efi",     "/etc",       "/home", "/lib",     "/lib32",
+                                                "/lib64",     "/libx32",  "/opt",       "/root", "/sbin",    "/srv",
+                                                "/tmp",       "/usr",     "/usr/local", "/var",  "/var/log", "/var/tmp",
+                                                "/var/cache", "/var/lib", "/var/spool"};
   static constexpr std::string_view kUnder[] = {
       "/dev", "/proc", "/sys", "/run", "/snap", "/boot", "/var/lib/snapd", "/var/lib/docker", "/var/snap"};
   if (isOneOf(path, kExact)) return true;
-  return std::any_of(std::begin(kUnder), std::end(kUnder), [&](std::string_view folder) { return isAtOrUnder(path, folder); });
+  return std::any_of(std::begin(kUnder), std::end(kUnder),
+                     [&](std::string_view folder) { return isAtOrUnder(path, folder); });
 }
 
 bool isUserMountFolder(std::string_view path, const VolumeRules& rules) {

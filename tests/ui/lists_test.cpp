@@ -128,7 +128,8 @@ TEST_F(FileListFollowsTest, FilesMadeRenamedAndRemovedInTheOpenFolderShowWithThe
   EXPECT_EQ(form->fileNames(), std::vector<std::string>{"c.txt"});
   // Many at once: the last state is what shows.
   for (int i = 0; i < 200; ++i) dir.write("followed/n" + std::to_string(1000 + i) + ".txt", "");
-  for (int i = 0; i < 199; ++i) ASSERT_EQ(::unlink(dir.file("followed/n" + std::to_string(1000 + i) + ".txt").c_str()), 0);
+  for (int i = 0; i < 199; ++i)
+    ASSERT_EQ(::unlink(dir.file("followed/n" + std::to_string(1000 + i) + ".txt").c_str()), 0);
   EXPECT_TRUE(shows({"c.txt", "n1199.txt"}));
 }
 

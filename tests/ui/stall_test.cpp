@@ -47,8 +47,7 @@ TEST_F(StallTest, DISABLED_ASavedFolderThatHangsDoesNotKeepTheWindowFromAppearin
   if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
   QString error;
   ASSERT_TRUE(WriteSettings(QLatin1String(kApplication), QLatin1String(kSection),
-                            {{QLatin1String(kDriveKey), QStringLiteral("C:")},
-                             {QLatin1String(kPathKey), text(folder)}},
+                            {{QLatin1String(kDriveKey), QStringLiteral("C:")}, {QLatin1String(kPathKey), text(folder)}},
                             &error));
   QElapsedTimer timer;
   timer.start();

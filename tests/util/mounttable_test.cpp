@@ -82,15 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The home volume comes second, even where system folders are hidden.
         OfferCase{"HomeOnItsOwnPartition", {kRoot, {"/home", "/", "ext4", "/dev/vdb"}}, "/home/al", {"/", "/home"}},
         OfferCase{"HomeOnTmpfs", {kRoot, {"/tmp", "/", "tmpfs", "tmpfs"}}, "/tmp/al", {"/", "/tmp"}},
-        OfferCase{"HomeOnNfsStaysReachable",
-                  {kRoot, {"/home", "/", "nfs4", "server:/home"}},
-                  "/home/al",
-                  {"/", "/home"}},
+        OfferCase{
+            "HomeOnNfsStaysReachable", {kRoot, {"/home", "/", "nfs4", "server:/home"}}, "/home/al", {"/", "/home"}},
         // "/home/alice" is not below "/home/al".
-        OfferCase{"HomeByWholeFolderNames",
-                  {kRoot, {"/home/al", "/", "ext4", "/dev/vdb"}},
-                  "/home/alice",
-                  {"/", "/home/al"}},
+        OfferCase{
+            "HomeByWholeFolderNames", {kRoot, {"/home/al", "/", "ext4", "/dev/vdb"}}, "/home/alice", {"/", "/home/al"}},
         OfferCase{"UserMountFoldersSorted",
                   {kRoot,
                    {"/run/media/al/Stick", "/", "exfat", "/dev/sdc1"},
@@ -103,10 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {kRoot, {"/run/media/bob/Stick", "/", "exfat", "/dev/sdc1"}},
                   "/home/al",
                   {"/"}},
-        OfferCase{"BindOfAFolderUnderMnt", {kRoot, {"/mnt/work", "/srv/work", "ext4", "/dev/vda"}}, "/root",
+        OfferCase{"BindOfAFolderUnderMnt",
+                  {kRoot, {"/mnt/work", "/srv/work", "ext4", "/dev/vda"}},
+                  "/root",
                   {"/", "/mnt/work"}},
-        OfferCase{"WholeBlockDeviceElsewhere", {kRoot, {"/data", "/", "xfs", "/dev/nvme0n1p3"}}, "/root",
-                  {"/", "/data"}},
+        OfferCase{
+            "WholeBlockDeviceElsewhere", {kRoot, {"/data", "/", "xfs", "/dev/nvme0n1p3"}}, "/root", {"/", "/data"}},
         OfferCase{"SystemPartitionsAreNotDrives",
                   {kRoot,
                    {"/boot", "/", "ext4", "/dev/sda1"},
@@ -138,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"/var/lib/snapd/hostfs", "/", "ext4", "/dev/vda"}},
                   "/root",
                   {"/"}},
-        OfferCase{"LoopImageOutsideUserFolders", {kRoot, {"/opt/image", "/", "ext4", "/dev/loop5"}}, "/root",
-                  {"/"}},
+        OfferCase{"LoopImageOutsideUserFolders", {kRoot, {"/opt/image", "/", "ext4", "/dev/loop5"}}, "/root", {"/"}},
         OfferCase{"HiddenFolders", {kRoot, {"/media/al/.hidden", "/", "vfat", "/dev/sdb1"}}, "/home/al", {"/"}},
         // The later mount on the same point is the one a user sees.
         OfferCase{"DiskHiddenUnderTmpfs",
@@ -150,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {kRoot, {"/mnt/x", "/", "tmpfs", "tmpfs"}, {"/mnt/x", "/", "ext4", "/dev/sdb1"}},
                   "/root",
                   {"/", "/mnt/x"}},
-        OfferCase{"LocalFuseOnABlockDevice", {kRoot, {"/media/al/Win", "/", "fuseblk", "/dev/sdb2"}}, "/home/al",
+        OfferCase{"LocalFuseOnABlockDevice",
+                  {kRoot, {"/media/al/Win", "/", "fuseblk", "/dev/sdb2"}},
+                  "/home/al",
                   {"/", "/media/al/Win"}}),
     [](const testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
 
