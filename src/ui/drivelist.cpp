@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QStyle>
 #include <cstdlib>
 #include <memory>
@@ -12,23 +11,18 @@
 namespace trawl {
 namespace {
 
-// A stalled network mount would freeze the window on every look at it.
-bool isNetworkFileSystem(const QByteArray& type) {
-  static const QByteArrayList kTypes = {"nfs", "nfs4", "cifs", "smbfs", "smb3", "ncpfs", "afs", "9p",
-                                        "fuse.sshfs", "fuse.davfs2", "davfs", "ceph", "glusterfs"};
-  return kTypes.contains(type);
-}
-
 // The real path, links resolved, so that a folder reached through a link is
-// put on the volume that holds it; the path as given when that fails.
+// put on the volume that holds it; the path as given when that fails. Only
+// for folders that have just been listed, so the lookup does not stall.
 QByteArray resolved(const QByteArray& path) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
   return real ? QByteArray(real.get()) : path;
 }
 
-bool holds(const QByteArray& root, const QByteArray& folder) {
-  if (root == "/") return folder.startsWith('/');
-  return folder == root || folder.startsWith(root + '/');
+std::vector<std::string> rootsOf(const QList<DriveList::Volume>& volumes) {
+  std::vector<std::string> roots;
+  for (const DriveList::Volume& volume : volumes) roots.push_back(QFile::encodeName(volume.rootPath).toStdString());
+  return roots;
 }
 
 }  // namespace
@@ -39,18 +33,15 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent), source_(&DriveList::m
   select(homeVolume());
 }
 
-QList<DriveList::Volume> DriveList::mountedVolumes() {
+QList<DriveList::Volume> DriveList::mountedVolumes() { return volumesFrom(readMountTable()); }
+
+QList<DriveList::Volume> DriveList::volumesFrom(const std::vector<MountEntry>& table) {
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
+  const VolumeRules rules = {QFile::encodeName(QDir::homePath()).toStdString(), QFile::encodeName(user).toStdString()};
   QList<Volume> volumes;
-  const auto add = [&](const QStorageInfo& info) {
-    if (!info.isValid() || !QFileInfo(info.rootPath()).isDir()) return;
-    for (const Volume& known : volumes)
-      if (known.rootPath == info.rootPath()) return;
-    volumes.append({info.rootPath(), info.isReady()});
-  };
-  for (const QStorageInfo& info : QStorageInfo::mountedVolumes())
-    if (info.isReady() && !isNetworkFileSystem(info.fileSystemType())) add(info);
-  // Offered whatever the system lists: a drive letter needs somewhere to go.
-  add(QStorageInfo(QDir::homePath()));
+  for (const std::string& root : offeredVolumes(table, rules))
+    volumes.append({QFile::decodeName(QByteArray::fromStdString(root)), true});
   return volumes;
 }
 
@@ -76,7 +67,7 @@ QByteArray DriveList::currentFolder() const {
 }
 
 void DriveList::folderOpened(const QByteArray& folder) {
-  const QString root = volumeHolding(folder);
+  const QString root = volumeHolding(resolved(folder));
   if (root.isEmpty()) return;
   currentFolders_.insert(root, folder);
   if (root == selected_) return;
@@ -128,20 +119,12 @@ bool DriveList::select(const QString& rootPath) {
 }
 
 QString DriveList::volumeHolding(const QByteArray& folder) const {
-  const QByteArray real = resolved(folder);
-  QString best;
-  qsizetype bestLength = -1;
-  for (const Volume& volume : volumes_) {
-    const QByteArray root = QFile::encodeName(volume.rootPath);
-    if (root.size() > bestLength && holds(root, real)) {
-      best = volume.rootPath;
-      bestLength = root.size();
-    }
-  }
-  return best;
+  return QFile::decodeName(QByteArray::fromStdString(trawl::volumeHolding(rootsOf(volumes_), folder.toStdString())));
 }
 
 QString DriveList::homeVolume() const {
+  // By the path's text: resolving it would touch the home folder's file
+  // system, which may be the one that stalls.
   const QString root = volumeHolding(QFile::encodeName(QDir::homePath()));
   return root.isEmpty() && !volumes_.isEmpty() ? volumes_.front().rootPath : root;
 }

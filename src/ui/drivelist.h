@@ -2,12 +2,16 @@
 // The drive list: the mounted local volumes, each shown and selected by its
 // root path. A drive letter ("C:") stands for the volume that holds the home
 // folder, so a store written where drives have letters still opens here.
+// The list is made from the mount table alone and never waits on a mount.
 
 #include <QByteArray>
 #include <QComboBox>
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <vector>
+
+#include "util/mounttable.h"
 
 namespace trawl {
 
@@ -23,8 +27,10 @@ class DriveList : public QComboBox {
 
   explicit DriveList(QWidget* parent = nullptr);
 
-  // The mounted local volumes as the system tells them.
+  // The volumes offered from this process's mount table.
   static QList<Volume> mountedVolumes();
+  // The volumes offered from `table` for this user and home folder.
+  static QList<Volume> volumesFrom(const std::vector<MountEntry>& table);
   // Where the volumes come from (tests set their own); the list is re-read.
   void setVolumeSource(VolumeSource source);
 

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "util/folderlisting.h"
+#include "util/pendinglisting.h"
 
 namespace trawl {
 namespace {
@@ -75,19 +76,30 @@ void FolderList::setPathText(const QString& text) {
 
 void FolderList::setPath(const QByteArray& path) {
   if (path.isEmpty()) return;
-  if (open(path)) return;
+  std::error_code reason;
+  if (open(path, &reason)) return;
+  if (reason == notResponding()) {
+    // Said once events run again, so that no box holds up a start-up.
+    const QByteArray folder = absolute(path);
+    QMetaObject::invokeMethod(this, [this, folder, reason] { emit openFailed(folder, reason); }, Qt::QueuedConnection);
+    if (!path_.isEmpty()) return;  // the list stays where it was
+  }
   if (open(QFile::encodeName(QDir::homePath()))) return;
   open("/");
 }
 
+QByteArray FolderList::absolute(const QByteArray& path) const {
+  return normalized(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
+}
+
 bool FolderList::open(const QByteArray& path, std::error_code* reason) {
-  const QByteArray folder = normalized(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
-  std::error_code error;
-  const std::vector<std::string> names = listSubfolders(folder.toStdString(), &error);
-  if (error) {
-    if (reason) *reason = error;
+  const QByteArray folder = absolute(path);
+  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), kFolderResponseLimit);
+  if (listed.error) {
+    if (reason) *reason = listed.error;
     return false;
   }
+  const std::vector<std::string>& names = listed.names;
   std::vector<QByteArray> subfolders;
   subfolders.reserve(names.size());
   for (const std::string& name : names) subfolders.emplace_back(name.data(), static_cast<qsizetype>(name.size()));

@@ -25,18 +25,24 @@ class FolderList : public QListWidget {
   // Opens `path` (relative to the open folder when not absolute); when the
   // path changes, pathChanged() has run when this returns. An empty path
   // changes nothing. A folder that cannot be opened gives the home folder.
+  // One that does not answer in time leaves the list where it was (the
+  // home folder when it had none yet) and is reported by openFailed once
+  // events run again.
   void setPath(const QByteArray& path);
   void setPathText(const QString& text);
 
   // Opens `path` or, when it cannot be listed, says why and changes nothing.
+  // The folder is listed off this thread and waited for a bounded time; one
+  // that does not answer gives notResponding().
   bool open(const QByteArray& path, std::error_code* reason = nullptr);
 
  signals:
   void pathChanged();
-  // The user asked for a folder that cannot be opened; the list stays.
+  // A folder that cannot be opened or does not respond; the list stays.
   void openFailed(const QByteArray& path, std::error_code reason);
 
  private:
+  QByteArray absolute(const QByteArray& path) const;
   void activate(const QModelIndex& index);
   void fill(const std::vector<QByteArray>& subfolders);
 

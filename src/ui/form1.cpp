@@ -18,6 +18,7 @@
 #include "ui/messages.h"
 #include "ui/windowplacement.h"
 #include "util/paths.h"
+#include "util/pendinglisting.h"
 
 namespace trawl {
 namespace {
@@ -111,6 +112,9 @@ void Form1::createControls(const QString& logPath) {
   connect(Drive1, &DriveList::driveRefused, this, &Form1::driveNotReady);
   connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
   connect(Dir1, &FolderList::openFailed, this, &Form1::folderNotOpened);
+  connect(File1, &FileList::entriesChanged, this, [this] { Label9->setText(QString::number(File1->count())); });
+  connect(File1, &FileList::notResponding, this,
+          [this](const QByteArray& folder) { folderNotOpened(folder, notResponding()); });
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
   connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -156,7 +160,15 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::Drive1_Change() { Dir1->setPath(Drive1->currentFolder()); }
+void Form1::Drive1_Change() {
+  const QByteArray folder = Drive1->currentFolder();
+  std::error_code reason;
+  if (Dir1->open(folder, &reason)) return;
+  // The folder list stays where it was and the drive list goes back to it.
+  // The box waits for the event loop, so that it holds up no start-up.
+  Drive1->folderOpened(Dir1->pathBytes());
+  QMetaObject::invokeMethod(this, [this, folder, reason] { folderNotOpened(folder, reason); }, Qt::QueuedConnection);
+}
 
 void Form1::Dir1_Change() {
   Drive1->folderOpened(Dir1->pathBytes());
@@ -170,7 +182,9 @@ void Form1::Command3_Click() { run_.Command3_Click(); }
 void Form1::Command4_Click() { showHoldingBox(messages::help()); }
 
 void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
-  showHoldingBox(messages::folderNotOpened(QString::fromUtf8(path), reason));
+  const QString folder = QString::fromUtf8(path);
+  showHoldingBox(reason == notResponding() ? messages::folderNotResponding(folder)
+                                           : messages::folderNotOpened(folder, reason));
 }
 
 void Form1::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }

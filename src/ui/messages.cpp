@@ -45,6 +45,8 @@ QString folderNotOpened(const QString& path, std::error_code reason) {
   return QStringLiteral("Cannot open folder: %1 (%2)").arg(path, reasonText(reason));
 }
 
+QString folderNotResponding(const QString& path) { return QStringLiteral("Folder not responding: ") + path; }
+
 QString driveNotReady(const QString& drive) {
   return QStringLiteral("Drive not ready: %1").arg(drive);
 }

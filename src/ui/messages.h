@@ -27,6 +27,7 @@ QString missingFile(const QString& path);
 QString unreadableFile(const QString& path, std::error_code reason);
 QString logFailed(const QString& path, std::error_code reason);
 QString folderNotOpened(const QString& path, std::error_code reason);
+QString folderNotResponding(const QString& path);
 QString driveNotReady(const QString& drive);
 QString settingsNotSaved(const QString& reason);
 QString settingsNotRead(const QString& reason);

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStorageInfo>
 #include <QTest>
 
 #include "settings/settings.h"
@@ -15,12 +14,21 @@
 #include "ui/filelist.h"
 #include "ui/folderlist.h"
 #include "uitest.h"
+#include "util/mounttable.h"
 
 namespace trawl::test {
 namespace {
 
 QString home() { return QString::fromStdString(homeFolder()); }
 QString text(const std::string& path) { return QString::fromStdString(path); }
+
+// The offered volume that holds the home folder. Not QStorageInfo's root:
+// that is not "/" where the mount table lists no "/", as in a plain chroot.
+QString homeVolume() {
+  std::vector<std::string> roots;
+  for (const DriveList::Volume& volume : DriveList::mountedVolumes()) roots.push_back(volume.rootPath.toStdString());
+  return text(volumeHolding(roots, homeFolder()));
+}
 
 void store(const QString& keepLog, const QString& drive, const QString& path) {
   QString error;
@@ -62,7 +70,7 @@ TEST_F(MainWindowTest, FirstStartOpensTheHomeFolderWithKeepLogTicked) {
   const Controls c(*form);
 
   EXPECT_TRUE(c.keepLog->isChecked());
-  EXPECT_EQ(c.drive->selectionText(), QStorageInfo(home()).rootPath());
+  EXPECT_EQ(c.drive->selectionText(), homeVolume());
   EXPECT_EQ(c.folder->path(), home());
   // Hidden names, other patterns and a folder named *.txt left out; a link
   // to a text file kept; sorted ignoring case.
@@ -94,6 +102,7 @@ struct UnusableCase {
   const char* drive;
   const char* path;  // under the test's folder unless empty
 };
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableStoredValuesTest : public WindowTest, public testing::WithParamInterface<UnusableCase> {};
 
@@ -106,7 +115,7 @@ TEST_P(UnusableStoredValuesTest, FallBackToTheHomeFolder) {
   const auto form = open();
   const Controls c(*form);
   EXPECT_TRUE(c.keepLog->isChecked());
-  EXPECT_EQ(c.drive->selectionText(), QStorageInfo(home()).rootPath());
+  EXPECT_EQ(c.drive->selectionText(), homeVolume());
   EXPECT_EQ(c.folder->path(), home());
   EXPECT_EQ(c.count->text(), "3");
 }
@@ -267,8 +276,7 @@ TEST_F(MainWindowTest, ChoosingADriveMovesTheFolderAndFileListsAtOnce) {
   dir.write("volumeA/inner/i2.txt", "2");
   const auto form = open();
   const Controls c(*form);
-  const QString homeVolume = c.drive->selectionText();
-  ASSERT_EQ(homeVolume, "/") << "the test puts its volumes under the root's";
+  ASSERT_EQ(c.drive->selectionText(), "/") << "the test puts its volumes under the root's";
   c.drive->setVolumeSource([&] {
     return QList<DriveList::Volume>{{"/", true}, {volumeA, true}, {volumeB, false}};
   });

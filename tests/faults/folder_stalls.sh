@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Folders and volumes that hang, made from outside: strace holds every open
+# (and statfs) of one folder for 10 s, well beyond the 3 s the window waits,
+# in the window tests' own process, which must carry on without it and see
+# the folder as not responding (tests/ui/stall_test.cpp). strace keeps the
+# process from ending until the held call is let go; the program does not.
+#   folder_stalls.sh TEST_UI ROW     (ROW "all" runs every row)
+# The mount row needs a private mount namespace (unshare -m) and skips
+# without one.
+set -uo pipefail
+test_ui=$(realpath "$1")
+only=$2
+skip=77
+delay_us=10000000
+
+if ! command -v strace >/dev/null; then echo "SKIP: strace is not installed"; exit $skip; fi
+if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then echo "SKIP: strace cannot trace a child here"; exit $skip; fi
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir/parent/hangs"
+: >"$dir/parent/hangs/inside.txt"
+
+failures=0
+ran=0
+# row NAME FILTER FOLDER [COMMAND PREFIX...]: the test under strace with the folder stalled
+row() {
+  local name=$1 filter=$2 folder=$3
+  shift 3
+  [ "$only" = all ] || [ "$only" = "$name" ] || return 0
+  ran=$((ran + 1))
+  local trace=$dir/$name.trace out=$dir/$name.out start end
+  start=$(date +%s%N)
+  # LeakSanitizer cannot work under ptrace. Held on the way out of the call:
+  # strace loses track of a thread held on the way in when the process ends.
+  "$@" env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 50 strace -f -qq -o "$trace" -P "$folder" -e trace=openat,open,statfs,getdents64 \
+    -e inject=openat:delay_exit=$delay_us -e inject=statfs:delay_exit=$delay_us \
+    "$test_ui" --gtest_also_run_disabled_tests "--gtest_filter=$filter" >"$out" 2>&1
+  local rc=$?
+  end=$(date +%s%N)
+  # A stall that never landed would prove nothing; a statfs on it would be
+  # the drive list waiting on a mount.
+  local delayed statfs
+  delayed=$(grep -c 'DELAYED' "$trace")
+  statfs=$(grep -c 'statfs(' "$trace")
+  if [ $rc -ne 0 ] || [ "$delayed" -eq 0 ] || [ "$statfs" -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$out"; then
+    echo "FAIL $name (exit $rc, $delayed calls delayed, $statfs statfs calls)"
+    cat "$out"
+    echo "-- trace:"; cat "$trace"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name ($delayed calls delayed; strace done after $(((end - start) / 1000000)) ms; stall $((delay_us / 1000)) ms)"
+    grep '^figure:' "$out"
+  fi
+}
+
+row saved-folder 'StallTest.DISABLED_ASavedFolderThatHangs*' "$dir/parent/hangs" env TRAWL_STALLED_FOLDER="$dir/parent/hangs"
+row opened-folder 'StallTest.DISABLED_AFolderTheUserOpens*' "$dir/parent/hangs" env TRAWL_STALLED_FOLDER="$dir/parent/hangs"
+
+if [ "$only" = all ] || [ "$only" = mount ]; then
+  # A folder of this disk bound under /mnt in a namespace of our own: a
+  # volume as a user would mount it, seen by this process only.
+  if ! unshare -m true 2>/dev/null; then
+    echo "SKIP mount: no private mount namespace here (unshare -m needs root or user namespaces)"
+    [ "$only" = mount ] && exit $skip
+  else
+    mkdir -p "$dir/volume"
+    cat >"$dir/in-namespace.sh" <<'INNER'
+set -e
+mount --make-rprivate /
+mount -t tmpfs trawl-test /mnt
+mkdir /mnt/stalled
+mount --bind "$1" /mnt/stalled
+shift
+exec "$@"
+INNER
+    row mount 'StallTest.DISABLED_AVolumeThatHangs*' /mnt/stalled \
+      unshare -m bash "$dir/in-namespace.sh" "$dir/volume" env TRAWL_STALLED_MOUNT=/mnt/stalled
+  fi
+fi
+
+[ $ran -gt 0 ] || { echo "no such row: $only"; exit 2; }
+[ $failures -eq 0 ]

@@ -1,0 +1,181 @@
+// The drive list made from a mount table, and the file list following the
+// open folder's content.
+
+#include <unistd.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+#include "ui/drivelist.h"
+#include "ui/filelist.h"
+#include "ui/folderlist.h"
+#include "ui/form2.h"
+#include "uitest.h"
+
+namespace trawl::test {
+namespace {
+
+QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// The entries, one per line, so that a failure reads plainly.
+std::string offered(const DriveList& drives) {
+  std::string texts;
+  for (int i = 0; i < drives.count(); ++i) texts += drives.itemText(i).toStdString() + '\n';
+  return texts;
+}
+
+const MountEntry kRoot = {"/", "/", "ext4", "/dev/vda"};
+
+using DriveListTest = WindowTest;
+
+TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHomeVolume) {
+  const auto form = open();
+  DriveList* drives = control<DriveList>(*form, "Drive1");
+  const FolderList* folders = control<FolderList>(*form, "Dir1");
+  const std::string disk = dir.mkdir("disk");
+  dir.write("disk/d.txt", "");
+  const std::vector<MountEntry> table = {
+      {"/proc", "/", "proc", "proc"},          kRoot,
+      {"/dev/shm", "/", "tmpfs", "tmpfs"},     {"/media/al/Gone", "/", "vfat", "/dev/sdb1"},
+      {homeFolder(), "/", "ext4", "/dev/vdb"}, {"/mnt/nas", "/", "nfs", "nas:/export"},
+      {disk, "/", "ext4", "/dev/vdc"},
+  };
+  drives->setVolumeSource([&] { return DriveList::volumesFrom(table); });
+  EXPECT_EQ(offered(*drives), "/\n" + homeFolder() + "\n/media/al/Gone\n" + disk + "\n");
+
+  ASSERT_TRUE(drives->setSelectionText(text(disk)));
+  EXPECT_EQ(folders->path(), text(disk));
+  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "1");
+  ASSERT_TRUE(drives->setSelectionText("C:"));
+  EXPECT_EQ(drives->selectionText(), text(homeFolder()));
+  EXPECT_EQ(folders->path(), text(homeFolder()));
+  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "3");
+
+  // Offered from the table alone, a volume is looked at when it is picked.
+  drives->setSelectionText("/media/al/Gone");
+  EXPECT_EQ(drives->selectionText(), text(homeFolder()));
+  EXPECT_EQ(drives->currentText(), text(homeFolder()));
+  EXPECT_EQ(folders->path(), text(homeFolder()));
+  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
+  EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: /media/al/Gone (No such file or directory)");
+}
+
+// A plain chroot lists no "/" in its table; the list used to be empty then
+// and the store got a blank drive.
+TEST_F(DriveListTest, AChrootWithoutARootEntryStillOffersTheRoot) {
+  const std::vector<MountEntry> table = {{"/proc", "/", "proc", "proc"}};
+  {
+    const auto form = open();
+    DriveList* drives = control<DriveList>(*form, "Drive1");
+    drives->setVolumeSource([&] { return DriveList::volumesFrom(table); });
+    EXPECT_EQ(offered(*drives), "/\n");
+    ASSERT_TRUE(drives->setSelectionText("C:"));
+    EXPECT_EQ(drives->selectionText(), "/");
+    EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+    form->close();
+  }
+  EXPECT_EQ(stored("Drive"), "/");
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST(DriveListOfThisMachine, OffersTheRootFirst) {
+  const QList<DriveList::Volume> volumes = DriveList::mountedVolumes();
+  ASSERT_FALSE(volumes.isEmpty());
+  EXPECT_EQ(volumes.front().rootPath, "/");
+  for (const DriveList::Volume& volume : volumes) {
+    EXPECT_FALSE(volume.rootPath.startsWith("/proc") || volume.rootPath.startsWith("/sys") ||
+                 volume.rootPath.startsWith("/dev"))
+        << volume.rootPath.toStdString();
+  }
+}
+
+class FileListFollowsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder = dir.mkdir("followed");
+    dir.write("followed/a.txt", "needle");
+    form = open();
+    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    files = control<FileList>(*form, "File1");
+    count = control<QLabel>(*form, "Label9");
+  }
+
+  bool shows(const QStringList& names) {
+    return waitFor([&] { return entries(*files) == names && count->text() == QString::number(names.size()); });
+  }
+
+  std::string folder;
+  std::unique_ptr<Form1> form;
+  FileList* files = nullptr;
+  QLabel* count = nullptr;
+};
+
+TEST_F(FileListFollowsTest, FilesMadeRenamedAndRemovedInTheOpenFolderShowWithTheirCount) {
+  ASSERT_TRUE(shows({"a.txt"}));
+  dir.write("followed/B.TXT", "");
+  dir.write("followed/notes.md", "");
+  dir.write("followed/.hidden.txt", "");
+  EXPECT_TRUE(shows({"a.txt", "B.TXT"}));
+  ASSERT_EQ(std::rename(dir.file("followed/a.txt").c_str(), dir.file("followed/c.txt").c_str()), 0);
+  EXPECT_TRUE(shows({"B.TXT", "c.txt"}));
+  ASSERT_EQ(::unlink(dir.file("followed/B.TXT").c_str()), 0);
+  EXPECT_TRUE(shows({"c.txt"}));
+  EXPECT_EQ(form->fileNames(), std::vector<std::string>{"c.txt"});
+  // Many at once: the last state is what shows.
+  for (int i = 0; i < 200; ++i) dir.write("followed/n" + std::to_string(1000 + i) + ".txt", "");
+  for (int i = 0; i < 199; ++i)
+    ASSERT_EQ(::unlink(dir.file("followed/n" + std::to_string(1000 + i) + ".txt").c_str()), 0);
+  EXPECT_TRUE(shows({"c.txt", "n1199.txt"}));
+}
+
+TEST_F(FileListFollowsTest, AFolderThatGoesAwayShowsNoFiles) {
+  ASSERT_TRUE(shows({"a.txt"}));
+  ASSERT_EQ(::unlink(dir.file("followed/a.txt").c_str()), 0);
+  ASSERT_EQ(::rmdir(folder.c_str()), 0);
+  EXPECT_TRUE(shows({}));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+// Only the open folder is followed.
+TEST_F(FileListFollowsTest, TheFolderLeftIsNoLongerFollowed) {
+  const std::string other = dir.mkdir("other");
+  dir.write("other/o.txt", "");
+  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(other));
+  dir.write("followed/late.txt", "");
+  dir.write("other/p.txt", "");
+  EXPECT_TRUE(shows({"o.txt", "p.txt"}));
+}
+
+TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
+  ASSERT_TRUE(shows({"a.txt"}));
+  bool listedWhilePaused = false;
+  boxes.setWhileOpen([&](QMessageBox&) {
+    dir.write("followed/b.txt", "needle too");
+    listedWhilePaused = shows({"a.txt", "b.txt"});
+  });
+  QTest::keyClicks(control<QLineEdit>(*form, "Text2"), "needle");
+  QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_TRUE(listedWhilePaused);
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  const QString report = form->resultsWindow()->Text1->toPlainText();
+  EXPECT_TRUE(report.contains(text(folder + "/a.txt")));
+  EXPECT_FALSE(report.contains(text(folder + "/b.txt"))) << report.toStdString();
+}
+
+TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
+  const std::string odd = dir.mkdir("d\xe9j\xe0");
+  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(odd));
+  ASSERT_TRUE(shows({}));
+  dir.write("d\xe9j\xe0/new.txt", "");
+  EXPECT_TRUE(shows({"new.txt"}));
+}
+
+}  // namespace
+}  // namespace trawl::test

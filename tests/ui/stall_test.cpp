@@ -1,0 +1,117 @@
+// Folders and volumes that hang. These run only from
+// tests/faults/folder_stalls.sh, which makes the stall from outside (strace
+// delays every open of the folder) and names the folder in the environment;
+// run alone they are skipped.
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <cstdlib>
+#include <iostream>
+
+#include "settings/settings.h"
+#include "ui/drivelist.h"
+#include "ui/filelist.h"
+#include "ui/folderlist.h"
+#include "uitest.h"
+
+namespace trawl::test {
+namespace {
+
+QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+class StallTest : public WindowTest {
+ protected:
+  // The folder that hangs, from the environment; empty (and the test
+  // skipped) without it.
+  static std::string stalled(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+  }
+
+  bool sawBox(const QString& expected) {
+    return waitFor([&] {
+      for (const SeenBox& box : boxes.seen())
+        if (box.text == expected) return true;
+      return false;
+    });
+  }
+
+  static void printElapsed(const char* what, const QElapsedTimer& timer) {
+    std::cout << "figure: " << what << " after " << timer.elapsed() << " ms" << std::endl;
+  }
+};
+
+TEST_F(StallTest, DISABLED_ASavedFolderThatHangsDoesNotKeepTheWindowFromAppearing) {
+  const std::string folder = stalled("TRAWL_STALLED_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  QString error;
+  ASSERT_TRUE(WriteSettings(QLatin1String(kApplication), QLatin1String(kSection),
+                            {{QLatin1String(kDriveKey), QStringLiteral("C:")}, {QLatin1String(kPathKey), text(folder)}},
+                            &error));
+  QElapsedTimer timer;
+  timer.start();
+  const auto form = open();
+  printElapsed("window shown", timer);
+  EXPECT_TRUE(form->isVisible());
+  // Where the drive step left it: the home folder, its files and count.
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "3");
+  ASSERT_TRUE(sawBox("Folder not responding: " + text(folder)));
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().title, "Error");
+
+  // Asked again while it still hangs, it is reported at once.
+  QElapsedTimer again;
+  again.start();
+  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+  printElapsed("second try reported", again);
+  ASSERT_TRUE(waitFor([&] { return boxes.seen().size() == 2u; }));
+  EXPECT_EQ(boxes.seen().back().text, "Folder not responding: " + text(folder));
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+}
+
+TEST_F(StallTest, DISABLED_AFolderTheUserOpensThatHangsIsReportedAndTheListStays) {
+  const std::string folder = stalled("TRAWL_STALLED_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  const auto form = open();
+  FolderList* folders = control<FolderList>(*form, "Dir1");
+  const QByteArray parent = QByteArray::fromStdString(folder.substr(0, folder.rfind('/')));
+  folders->setPath(parent);
+  ASSERT_EQ(folders->pathBytes(), parent);
+  const QString name = text(folder.substr(folder.rfind('/') + 1));
+  const auto found = folders->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+
+  QElapsedTimer timer;
+  timer.start();
+  folders->setCurrentItem(found.front());
+  QTest::keyClick(folders, Qt::Key_Return);
+  printElapsed("window thread back", timer);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().text, "Folder not responding: " + text(folder));
+  EXPECT_EQ(folders->pathBytes(), parent);
+  EXPECT_EQ(control<DriveList>(*form, "Drive1")->currentText(), control<DriveList>(*form, "Drive1")->selectionText());
+}
+
+TEST_F(StallTest, DISABLED_AVolumeThatHangsIsOfferedWithoutWaitAndReportedWhenPicked) {
+  const std::string mount = stalled("TRAWL_STALLED_MOUNT");
+  if (mount.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  QElapsedTimer timer;
+  timer.start();
+  const auto form = open();
+  printElapsed("window shown", timer);
+  DriveList* drives = control<DriveList>(*form, "Drive1");
+  const QString home = drives->selectionText();
+  ASSERT_GE(drives->findText(text(mount)), 0) << "the mount is not offered";
+
+  drives->setSelectionText(text(mount));
+  EXPECT_EQ(drives->selectionText(), home);
+  EXPECT_EQ(drives->currentText(), home);
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+  ASSERT_TRUE(sawBox("Folder not responding: " + text(mount)));
+  EXPECT_EQ(boxes.seen().size(), 1u);
+}
+
+}  // namespace
+}  // namespace trawl::test
