@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "settings/settings.h"
+#include "ui/accessiblecombobox.h"
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
 #include "ui/fittinglabel.h"
@@ -81,6 +82,8 @@ Form1::~Form1() { delete form2_; }
 Form2* Form1::resultsWindow() const { return form2_; }
 
 void Form1::createControls(const QString& logPath) {
+  // Before any control: an accessible interface is made once, at first use.
+  nameComboBoxesByTheirAccessibleName();
   Dir1 = place(new FolderList(this), "Dir1", 120, 120, 1575, 1665);
   Drive1 = place(new DriveList(this), "Drive1", 120, 1850, 1575, 315);
   File1 = place(new FileList(this), "File1", 1800, 120, 1575, 2040);

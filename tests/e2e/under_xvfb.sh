@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs a command on a private X server with Qt's X11 platform and no window
+# manager; skipped when Xvfb is not installed.
+set -euo pipefail
+command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed (scripts/deps.sh test)"; exit 77; }
+export QT_QPA_PLATFORM=xcb
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
