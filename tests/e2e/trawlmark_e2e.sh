@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a real X server with a window manager: a search typed
 # and started with the mouse and keyboard, the results window checked from
-# outside (topmost, no task-bar entry, centred), the log, the settings
-# written at close and restored at the next start.
+# outside (topmost, no task-bar entry, centred, active when loaded), the log,
+# the settings written at close (also a close while the Pause box is open)
+# and restored at the next start.
 #
 # Usage: trawlmark_e2e.sh path/to/trawlmark
 # With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png and
@@ -22,7 +23,7 @@ if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
 fi
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
 pids=()
@@ -49,18 +50,6 @@ printf 'beta\r\n' >"$folder/b.txt"
 printf 'gamma NEEDLE\r\n' >"$folder/c.txt"
 mkdir -p "$(dirname "$settings")"
 printf '[Trawlmark]\nKeepLog=1\nDrive=C:\nPath=%s\n' "$folder" >"$settings"
-
-# Polls a command for up to 30 s.
-wait_for() {  # what, command...
-  local what=$1; shift
-  for _ in $(seq 300); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-
-window_named() { xdotool search --name "^$1\$" | head -n 1; }
 
 # Outer geometry (frame included) of a client window: x y width height.
 outer_geometry() {
@@ -101,9 +90,7 @@ search() {  # text
   click_at "$main" 256 48
 }
 
-close_program() {
-  xdotool windowactivate --sync "$main"
-  xdotool key --clearmodifiers alt+F4
+wait_for_exit() {
   for _ in $(seq 300); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -112,9 +99,15 @@ close_program() {
   wait "$program_pid" || fail "the program ended with status $?"
 }
 
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+close_program() {
+  xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+F4
+  wait_for_exit
+}
+
+active_window() { echo $(($(xdotool getactivewindow))); }
+
+start_window_manager "$work/openbox.log"
 
 # First start: the folder from the store, a search, the results window.
 start_program
@@ -131,15 +124,22 @@ state=$(xprop -id "$results" _NET_WM_STATE)
 type=$(xprop -id "$results" _NET_WM_WINDOW_TYPE)
 echo "results window: $state; $type; $(xprop -id "$results" WM_TRANSIENT_FOR)"
 [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the results window is not topmost: $state"
-[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* || $type == *_NET_WM_WINDOW_TYPE_UTILITY* ]] ||
-  fail "the results window would have a task-bar entry: $state; $type"
+[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the results window would have a task-bar entry: $state"
+[[ $(xprop -id "$main" _NET_WM_STATE) != *SKIP_TASKBAR* ]] || fail "the main window has no task-bar entry"
 check_centred "the results window" "$results"
+# Loaded, it takes the keyboard.
+wait_for "the results window to be active" sh -c "[ \$((\$(xdotool getactivewindow))) = $((results)) ]"
 
 # It stays in front of the main window when that is active.
 xdotool windowactivate --sync "$main"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 order=$(for id in $stacking; do echo $((id)); done | grep -nxE "$((main))|$((results))" | cut -d: -f2 | tr '\n' ' ')
 [ "$order" = "$((main)) $((results)) " ] || fail "the results window is not above the main window ($order)"
+
+# A later report while it is open leaves the keyboard where it is.
+search "alpha"
+wait_for "the second report in the log" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 2"
+[ "$(active_window)" = $((main)) ] || fail "a later report took the focus from the main window"
 
 wait_for "the log entry" grep -q -- '------------------------------------' "$log"
 expected=$(printf 'Trawlmark Results for "needle":\r\n\r\n%s/a.txt\r\n%s/c.txt\r\n\r\nGenerated at ' "$folder" "$folder")
@@ -168,10 +168,23 @@ xdotool search --name "^Text Search Results\$" >/dev/null 2>&1 && fail "the resu
 start_program
 click_at "$main" 240 136
 search "gamma"
-wait_for "the second log entry" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 2"
+wait_for "the third log entry" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 3"
 grep -qF "Trawlmark Results for \"gamma\":" "$log" || fail "the second run was not logged"
 grep -qF "$folder/c.txt" "$log" || fail "the second run did not search the restored folder"
-close_program
+
+# Closed by the window manager while the Pause box is open: the program
+# ends at once and writes its settings (Qt alone drops that close).
+xdotool windowactivate --sync "$main"
+click_at "$main" 312 48
+wait_for "the Pause box" window_named "Trawlmark"
+if command -v wmctrl >/dev/null; then
+  wmctrl -i -c "$main"
+  wait_for_exit
+else
+  echo "NOTE: wmctrl is not installed; closing during the Pause box not checked"
+  xdotool key --window "$(window_named Trawlmark)" Return
+  close_program
+fi
 grep -qx 'KeepLog=1' "$settings" || fail "KeepLog=1 not stored: $(cat "$settings")"
 
 echo "PASS"
