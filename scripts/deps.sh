@@ -4,10 +4,15 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
+# The window-manager hints Qt does not set (src/ui/x11.cpp) talk to xcb.
+build_pkgs+=(libxcb1-dev pkgconf)
 run_pkgs=(fonts-liberation)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev strace
            xvfb xauth openbox xdotool x11-utils imagemagick ripgrep hyperfine python3
            desktop-file-utils appstream util-linux)
+# Desktop tests: a window-manager close (wmctrl), screen-reader names over
+# AT-SPI on a session bus, and captions with DejaVu Sans as the only font.
+test_pkgs+=(wmctrl dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core)
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
