@@ -10,6 +10,9 @@ namespace {
 constexpr int kNarrowestStretch = 50;
 constexpr double kSmallestPoints = 7.5;
 constexpr double kPointStep = 0.25;
+// Boxes of the layout touch or overlap by a pixel ("Bytes Read:" 0 "of" 0):
+// a text that fills its box would run into the next one.
+constexpr int kGap = 2;
 
 int advance(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
 
@@ -61,7 +64,7 @@ void FittingLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void FittingLabel::fit() {
-  const FittedText fitted = fitText(base_, whole_, contentsRect().width());
+  const FittedText fitted = fitText(base_, whole_, contentsRect().width() - kGap);
   cut_ = fitted.cut;
   if (font() != fitted.font) setFont(fitted.font);
   QLabel::setText(fitted.text);

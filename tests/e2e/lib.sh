@@ -12,7 +12,8 @@ wait_for() {  # what, command...
   fail "timed out waiting for $what"
 }
 
-window_named() { xdotool search --name "^$1\$" | head -n 1; }
+# Fails while no window bears the name.
+window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 
 start_window_manager() {  # log file
   openbox --config-file /dev/null >"$1" 2>&1 &

@@ -6,8 +6,10 @@
 # and restored at the next start.
 #
 # Usage: trawlmark_e2e.sh path/to/trawlmark
-# With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png and
-# results-window.png there.
+# With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png,
+# results-window.png, main-window-30000-files.png,
+# main-window-10-digit-position.png and, with tint2 installed, taskbar.png
+# (the task bar while both windows are open) there.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -56,7 +58,10 @@ outer_geometry() {
   local id=$1 x y w h left right top bottom
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
                                     /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local extents
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS)
+  [[ $extents == *=* ]] || extents="= 0, 0, 0, 0"  # a panel has no frame
+  read -r left right top bottom < <(sed 's/.*= //; s/,//g' <<<"$extents")
   echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
@@ -108,6 +113,13 @@ close_program() {
 active_window() { echo $(($(xdotool getactivewindow))); }
 
 start_window_manager "$work/openbox.log"
+# For the pictures: a real task bar, to show which windows get a button.
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && command -v tint2 >/dev/null; then
+  tint2 >"$work/tint2.log" 2>&1 &
+  pids+=($!)
+  wait_for "the task bar" window_named tint2
+  taskbar=$(window_named tint2)
+fi
 
 # First start: the folder from the store, a search, the results window.
 start_program
@@ -145,14 +157,20 @@ wait_for "the log entry" grep -q -- '------------------------------------' "$log
 expected=$(printf 'Trawlmark Results for "needle":\r\n\r\n%s/a.txt\r\n%s/c.txt\r\n\r\nGenerated at ' "$folder" "$folder")
 [[ $(cat "$log") == "$expected"* ]] || fail "the log holds: $(cat -A "$log")"
 
-if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
-  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+# Saves the windows' pictures, cut from one picture of the screen.
+shoot() {  # (window id, file)...
   sleep 0.5  # let the last repaint reach the screen
   import -window root "$work/screen.png"
-  read -r x y w h < <(outer_geometry "$main")
-  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/main-window.png"
-  read -r x y w h < <(outer_geometry "$results")
-  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/results-window.png"
+  while [ $# -gt 0 ]; do
+    read -r x y w h < <(outer_geometry "$1")
+    convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/$2"
+    shift 2
+  done
+}
+
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+  shoot "$main" main-window.png "$results" results-window.png ${taskbar:+"$taskbar" taskbar.png}
 fi
 
 # Keep Log cleared, then closed: all three values are written.
@@ -186,5 +204,26 @@ else
   close_program
 fi
 grep -qx 'KeepLog=1' "$settings" || fail "KeepLog=1 not stored: $(cat "$settings")"
+
+# The number labels with numbers their boxes were not drawn for: a folder
+# of 30 000 files, and a position of 10 digits in a sparse 9 GiB file.
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  many=$work/many huge=$work/huge
+  mkdir -p "$many" "$huge"
+  (cd "$many" && seq -f 'file%05g.txt' 1 30000 | xargs touch)
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$many" >"$settings"
+  start_program
+  shoot "$main" main-window-30000-files.png
+  close_program
+
+  truncate -s 9G "$huge/huge.txt"
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$huge" >"$settings"
+  start_program
+  search "absent"
+  # Read past 10^9 bytes, the position shows 10 digits.
+  wait_for "a 10-digit position" sh -c "[ \$(awk '/^rchar/{print \$2}' /proc/$program_pid/io) -gt 1100000000 ]"
+  shoot "$main" main-window-10-digit-position.png
+  close_program
+fi
 
 echo "PASS"
