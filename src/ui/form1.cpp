@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -118,6 +119,7 @@ void Form1::createControls(const QString& logPath) {
   Dir1->setAccessibleName(QStringLiteral("Folder"));
   File1->setAccessibleName(QStringLiteral("Text files"));
   Drive1->setAccessibleName(QStringLiteral("Drive"));
+  Drive1->view()->setAccessibleName(QStringLiteral("Drives"));
   Text2->setAccessibleName(QStringLiteral("Find"));
   Label9->setAccessibleName(QStringLiteral("Files in folder"));
   Label2->setAccessibleName(QStringLiteral("Bytes read"));
