@@ -1,6 +1,8 @@
-// A close of the main window asked for while one of its boxes is open is
-// never lost: the box goes, the settings are written, the run is abandoned
-// and the window closes. Qt alone drops such a close.
+// What the window manager asks of the windows and sees of them. A close of
+// the main window asked for while one of its boxes is open is never lost:
+// the box goes, the settings are written, the run is abandoned and the
+// window closes (Qt alone drops such a close). The results window carries
+// no task-bar entry, also after the window manager rewrites its state.
 
 #include <unistd.h>
 #include <xcb/xcb.h>
