@@ -6,8 +6,13 @@
 set -euo pipefail
 
 build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev)
+# The window-manager hints Qt does not set (src/ui/x11.cpp) talk to xcb.
+build+=(libxcb1-dev pkgconf)
 run=(qt6-qpa-plugins fonts-liberation)
 test=(libgtest-dev strace xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream lintian)
+# Desktop tests: a window-manager close (wmctrl), screen-reader names over
+# AT-SPI on a session bus, and captions with DejaVu Sans as the only font.
+test+=(wmctrl dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core)
 bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
 fuzz=(clang libclang-rt-dev)
 

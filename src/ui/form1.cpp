@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,10 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "settings/settings.h"
+#include "ui/accessiblecombobox.h"
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
+#include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/form2.h"
 #include "ui/messages.h"
@@ -36,11 +40,14 @@ Control* place(Control* control, const char* name, int left, int top, int width,
   return control;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-              int height) {
-  auto* control = place(new QLabel(caption, parent), name, left, top, width, height);
-  control->setTextFormat(Qt::PlainText);  // file names are never markup
-  control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+// Fitted to its box once placed; a value label's tooltip and accessible
+// description hold the value whole.
+FittingLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height, FittingLabel::Value value = FittingLabel::Value::Caption,
+                    const QFont* font = nullptr) {
+  auto* control =
+      place(new FittingLabel(QString(), font ? *font : parent->font(), value, parent), name, left, top, width, height);
+  control->setText(caption);
   return control;
 }
 
@@ -77,25 +84,25 @@ Form1::~Form1() { delete form2_; }
 Form2* Form1::resultsWindow() const { return form2_; }
 
 void Form1::createControls(const QString& logPath) {
+  // Before any control: an accessible interface is made once, at first use.
+  nameComboBoxesByTheirAccessibleName();
   Dir1 = place(new FolderList(this), "Dir1", 120, 120, 1575, 1665);
   Drive1 = place(new DriveList(this), "Drive1", 120, 1850, 1575, 315);
   File1 = place(new FileList(this), "File1", 1800, 120, 1575, 2040);
-  Label4 = label(this, "Label4", QStringLiteral("Find:"), 3480, 120, 495, 255);
-  Label4->setFont(windowFont(9.75));
+  const QFont findFont = windowFont(9.75);
+  Label4 = label(this, "Label4", QStringLiteral("Find:"), 3480, 120, 495, 255, FittingLabel::Value::Caption, &findFont);
   Text2 = place(new QLineEdit(this), "Text2", 4200, 120, 1695, 285);
   Command1 = button(this, "Command1", QStringLiteral("Start"), 3480, 600, 735, 255);
   Command3 = button(this, "Command3", QStringLiteral("Pause"), 4320, 600, 735, 255);
   Command2 = button(this, "Command2", QStringLiteral("Stop"), 5160, 600, 735, 255);
   Label8 = label(this, "Label8", QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
-  Label9 = label(this, "Label9", QStringLiteral("0"), 4920, 840, 375, 255);
-  // Up to Label1: the stand-in fonts are wider than the one the layout was
-  // drawn with, and at 855 twips the colon was cut off.
-  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 960, 255);
-  Label1 = label(this, "Label1", QString(), 4440, 1200, 1455, 255);
+  Label9 = label(this, "Label9", QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Shown);
+  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 855, 255);
+  Label1 = label(this, "Label1", QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Shown);
   Label6 = label(this, "Label6", QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
-  Label2 = label(this, "Label2", QStringLiteral("0"), 4560, 1560, 495, 255);
+  Label2 = label(this, "Label2", QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Shown);
   Label7 = label(this, "Label7", QStringLiteral("of"), 5040, 1560, 255, 255);
-  Label3 = label(this, "Label3", QStringLiteral("0"), 5400, 1560, 495, 255);
+  Label3 = label(this, "Label3", QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Shown);
   Check1 = place(new QCheckBox(QStringLiteral("Keep Log"), this), "Check1", 3480, 1920, 1095, 255);
   Check1->setToolTip(logPath);
   Command4 = button(this, "Command4", QStringLiteral("Help"), 4560, 1920, 615, 255);
@@ -107,6 +114,20 @@ void Form1::createControls(const QString& logPath) {
   QWidget::setTabOrder(Command2, Command3);
   QWidget::setTabOrder(Command3, Command4);
   QWidget::setTabOrder(Command4, Check1);
+
+  // For screen readers: what would be read as nothing or as a bare value.
+  Label4->setBuddy(Text2);
+  Dir1->setAccessibleName(QStringLiteral("Folder"));
+  File1->setAccessibleName(QStringLiteral("Text files"));
+  Drive1->setAccessibleName(QStringLiteral("Drive"));
+  Drive1->view()->setAccessibleName(QStringLiteral("Drives"));
+  Text2->setAccessibleName(QStringLiteral("Find"));
+  Label9->setAccessibleName(QStringLiteral("Files in folder"));
+  Label2->setAccessibleName(QStringLiteral("Bytes read"));
+  Label3->setAccessibleName(QStringLiteral("File length"));
+  Label1->setAccessibleName(QStringLiteral("Current file"));
+  // The whole pasted string is searched, not the line edit's default 32767.
+  Text2->setMaxLength(std::numeric_limits<int>::max());
 
   connect(Drive1, &DriveList::selectionChanged, this, &Form1::Drive1_Change);
   connect(Drive1, &DriveList::driveRefused, this, &Form1::driveNotReady);
@@ -233,12 +254,16 @@ void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) 
 void Form1::showReport(const std::string& report) {
   // Closed by the user but not yet deleted: it is on its way out.
   if (form2_ && !form2_->isVisible()) form2_ = nullptr;
-  if (!form2_) {
+  const bool loaded = !form2_;
+  if (loaded) {
     form2_ = new Form2;
     form2_->Form_Load();
   }
   form2_->show();
   form2_->Text1->setPlainText(fromBytes(report));
+  // Only a window just loaded takes the keyboard; a later report leaves the
+  // focus where the user has it.
+  if (loaded) form2_->activateWindow();
 }
 
 void Form1::post(std::function<void()> task) {

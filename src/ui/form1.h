@@ -9,7 +9,6 @@
 #include "search/searchrun.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +16,7 @@ namespace trawl {
 
 class DriveList;
 class FileList;
+class FittingLabel;
 class FolderList;
 class Form2;
 
@@ -74,19 +74,19 @@ class Form1 : public QWidget, public RunWindow {
   FolderList* Dir1;
   DriveList* Drive1;
   FileList* File1;
-  QLabel* Label4;
+  FittingLabel* Label4;
   QLineEdit* Text2;
   QPushButton* Command1;
   QPushButton* Command3;
   QPushButton* Command2;
-  QLabel* Label8;
-  QLabel* Label9;
-  QLabel* Label5;
-  QLabel* Label1;
-  QLabel* Label6;
-  QLabel* Label2;
-  QLabel* Label7;
-  QLabel* Label3;
+  FittingLabel* Label8;
+  FittingLabel* Label9;
+  FittingLabel* Label5;
+  FittingLabel* Label1;
+  FittingLabel* Label6;
+  FittingLabel* Label2;
+  FittingLabel* Label7;
+  FittingLabel* Label3;
   QCheckBox* Check1;
   QPushButton* Command4;
 

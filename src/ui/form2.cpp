@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "ui/windowplacement.h"
+#include "ui/x11.h"
 
 namespace trawl {
 
@@ -16,9 +17,12 @@ Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::Windo
   none.fill(Qt::transparent);
   setWindowIcon(QIcon(none));
   setFixedSize(twipsRect(0, 0, 4230, 2790).size());
+  // A tool window alone does not keep every task bar from showing a button.
+  x11::skipTaskbar(*this);
 
   Text1 = new QPlainTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setAccessibleName(QStringLiteral("Report"));
   Text1->setGeometry(twipsRect(0, 0, 4215, 2775));
   Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ui/modalbox.h"
+
 namespace trawl::messages {
 namespace {
 
@@ -15,7 +17,7 @@ void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString
                   title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QMessageBox::Ok,
                   parent);
   box.setTextFormat(Qt::PlainText);  // paths and reasons are never markup
-  box.exec();
+  execModal(box, parent ? parent->window() : nullptr);
 }
 
 QString help() {

@@ -14,8 +14,9 @@ enum class BoxStyle {
   Critical = 16,  // an OK button and the critical icon
 };
 
-// A modal box; returns when the user has closed it. An empty title gives
-// the application's title.
+// A modal box; returns when the user has closed it, or at once when the
+// parent's window is asked to close meanwhile, which it then does (see
+// modalbox.h). An empty title gives the application's title.
 void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString& title = {});
 
 inline constexpr const char* kErrorTitle = "Error";

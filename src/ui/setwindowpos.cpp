@@ -10,12 +10,17 @@ void setStaysOnTop(QWidget& widget, bool on) {
   const Qt::WindowFlags flags = on ? widget.windowFlags() | Qt::WindowStaysOnTopHint
                                    : widget.windowFlags() & ~Qt::WindowStaysOnTopHint;
   if (flags == widget.windowFlags()) return;
-  if (QWindow* window = widget.windowHandle()) {
+  QWindow* window = widget.windowHandle();
+  if (window && widget.isVisible()) {
     // QWidget::setWindowFlags would re-create the native window and hide a
     // shown one; the native window takes the new hint in place.
     widget.overrideWindowFlags(flags);
     window->setFlags(flags);
   } else {
+    // An unmapped native window that changes its stacking hint is made anew
+    // when it is shown, losing whatever was set on it meanwhile (on X11: the
+    // task-bar hint). Released now, it is made with the hint when next needed.
+    if (window) window->destroy();
     widget.setWindowFlags(flags);
   }
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The real program on a real X server with a window manager: a search typed
 # and started with the mouse and keyboard, the results window checked from
-# outside (topmost, no task-bar entry, centred), the log, the settings
-# written at close and restored at the next start.
+# outside (topmost, no task-bar entry, centred, active when loaded), the log,
+# the settings written at close (also a close while the Pause box is open)
+# and restored at the next start.
 #
 # Usage: trawlmark_e2e.sh path/to/trawlmark
-# With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png and
-# results-window.png there.
+# With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png,
+# results-window.png, main-window-30000-files.png,
+# main-window-10-digit-position.png and, with tint2 installed, taskbar.png
+# (the task bar while both windows are open) there.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -22,7 +25,7 @@ if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
 fi
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
 pids=()
@@ -50,24 +53,15 @@ printf 'gamma NEEDLE\r\n' >"$folder/c.txt"
 mkdir -p "$(dirname "$settings")"
 printf '[Trawlmark]\nKeepLog=1\nDrive=C:\nPath=%s\n' "$folder" >"$settings"
 
-# Polls a command for up to 30 s.
-wait_for() {  # what, command...
-  local what=$1; shift
-  for _ in $(seq 300); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-
-window_named() { xdotool search --name "^$1\$" | head -n 1; }
-
 # Outer geometry (frame included) of a client window: x y width height.
 outer_geometry() {
   local id=$1 x y w h left right top bottom
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
                                     /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local extents
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS)
+  [[ $extents == *=* ]] || extents="= 0, 0, 0, 0"  # a panel has no frame
+  read -r left right top bottom < <(sed 's/.*= //; s/,//g' <<<"$extents")
   echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
@@ -101,9 +95,7 @@ search() {  # text
   click_at "$main" 256 48
 }
 
-close_program() {
-  xdotool windowactivate --sync "$main"
-  xdotool key --clearmodifiers alt+F4
+wait_for_exit() {
   for _ in $(seq 300); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
@@ -112,9 +104,22 @@ close_program() {
   wait "$program_pid" || fail "the program ended with status $?"
 }
 
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+close_program() {
+  xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+F4
+  wait_for_exit
+}
+
+active_window() { echo $(($(xdotool getactivewindow))); }
+
+start_window_manager "$work/openbox.log"
+# For the pictures: a real task bar, to show which windows get a button.
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && command -v tint2 >/dev/null; then
+  tint2 >"$work/tint2.log" 2>&1 &
+  pids+=($!)
+  wait_for "the task bar" window_named tint2
+  taskbar=$(window_named tint2)
+fi
 
 # First start: the folder from the store, a search, the results window.
 start_program
@@ -131,9 +136,11 @@ state=$(xprop -id "$results" _NET_WM_STATE)
 type=$(xprop -id "$results" _NET_WM_WINDOW_TYPE)
 echo "results window: $state; $type; $(xprop -id "$results" WM_TRANSIENT_FOR)"
 [[ $state == *_NET_WM_STATE_ABOVE* ]] || fail "the results window is not topmost: $state"
-[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* || $type == *_NET_WM_WINDOW_TYPE_UTILITY* ]] ||
-  fail "the results window would have a task-bar entry: $state; $type"
+[[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the results window would have a task-bar entry: $state"
+[[ $(xprop -id "$main" _NET_WM_STATE) != *SKIP_TASKBAR* ]] || fail "the main window has no task-bar entry"
 check_centred "the results window" "$results"
+# Loaded, it takes the keyboard.
+wait_for "the results window to be active" sh -c "[ \$((\$(xdotool getactivewindow))) = $((results)) ]"
 
 # It stays in front of the main window when that is active.
 xdotool windowactivate --sync "$main"
@@ -141,18 +148,29 @@ stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 order=$(for id in $stacking; do echo $((id)); done | grep -nxE "$((main))|$((results))" | cut -d: -f2 | tr '\n' ' ')
 [ "$order" = "$((main)) $((results)) " ] || fail "the results window is not above the main window ($order)"
 
+# A later report while it is open leaves the keyboard where it is.
+search "alpha"
+wait_for "the second report in the log" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 2"
+[ "$(active_window)" = $((main)) ] || fail "a later report took the focus from the main window"
+
 wait_for "the log entry" grep -q -- '------------------------------------' "$log"
 expected=$(printf 'Trawlmark Results for "needle":\r\n\r\n%s/a.txt\r\n%s/c.txt\r\n\r\nGenerated at ' "$folder" "$folder")
 [[ $(cat "$log") == "$expected"* ]] || fail "the log holds: $(cat -A "$log")"
 
-if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
-  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+# Saves the windows' pictures, cut from one picture of the screen.
+shoot() {  # (window id, file)...
   sleep 0.5  # let the last repaint reach the screen
   import -window root "$work/screen.png"
-  read -r x y w h < <(outer_geometry "$main")
-  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/main-window.png"
-  read -r x y w h < <(outer_geometry "$results")
-  convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/results-window.png"
+  while [ $# -gt 0 ]; do
+    read -r x y w h < <(outer_geometry "$1")
+    convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$TRAWL_E2E_SCREENSHOTS/$2"
+    shift 2
+  done
+}
+
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+  shoot "$main" main-window.png "$results" results-window.png ${taskbar:+"$taskbar" taskbar.png}
 fi
 
 # Keep Log cleared, then closed: all three values are written.
@@ -168,10 +186,44 @@ xdotool search --name "^Text Search Results\$" >/dev/null 2>&1 && fail "the resu
 start_program
 click_at "$main" 240 136
 search "gamma"
-wait_for "the second log entry" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 2"
+wait_for "the third log entry" sh -c "grep -c -- '------------------------------------' '$log' | grep -qx 3"
 grep -qF "Trawlmark Results for \"gamma\":" "$log" || fail "the second run was not logged"
 grep -qF "$folder/c.txt" "$log" || fail "the second run did not search the restored folder"
-close_program
+
+# Closed by the window manager while the Pause box is open: the program
+# ends at once and writes its settings (Qt alone drops that close).
+xdotool windowactivate --sync "$main"
+click_at "$main" 312 48
+wait_for "the Pause box" window_named "Trawlmark"
+if command -v wmctrl >/dev/null; then
+  wmctrl -i -c "$main"
+  wait_for_exit
+else
+  echo "NOTE: wmctrl is not installed; closing during the Pause box not checked"
+  xdotool key --window "$(window_named Trawlmark)" Return
+  close_program
+fi
 grep -qx 'KeepLog=1' "$settings" || fail "KeepLog=1 not stored: $(cat "$settings")"
+
+# The number labels with numbers their boxes were not drawn for: a folder
+# of 30 000 files, and a position of 10 digits in a sparse 9 GiB file.
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  many=$work/many huge=$work/huge
+  mkdir -p "$many" "$huge"
+  (cd "$many" && seq -f 'file%05g.txt' 1 30000 | xargs touch)
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$many" >"$settings"
+  start_program
+  shoot "$main" main-window-30000-files.png
+  close_program
+
+  truncate -s 9G "$huge/huge.txt"
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$huge" >"$settings"
+  start_program
+  search "absent"
+  # Read past 10^9 bytes, the position shows 10 digits.
+  wait_for "a 10-digit position" sh -c "[ \$(awk '/^rchar/{print \$2}' /proc/$program_pid/io) -gt 1100000000 ]"
+  shoot "$main" main-window-10-digit-position.png
+  close_program
+fi
 
 echo "PASS"

@@ -3,15 +3,19 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <cstdlib>
+#include <ostream>
 
 #include "settings/settings.h"
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
+#include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "uitest.h"
 #include "util/mounttable.h"
@@ -148,7 +152,7 @@ TEST_F(MainWindowTest, WindowAndLayout) {
       {"Text2", {4200, 120, 1695, 285}},    {"Command1", {3480, 600, 735, 255}},
       {"Command3", {4320, 600, 735, 255}},  {"Command2", {5160, 600, 735, 255}},
       {"Label8", {3720, 840, 1095, 255}},   {"Label9", {4920, 840, 375, 255}},
-      {"Label5", {3480, 1200, 960, 255}},   {"Label1", {4440, 1200, 1455, 255}},
+      {"Label5", {3480, 1200, 855, 255}},   {"Label1", {4440, 1200, 1455, 255}},
       {"Label6", {3480, 1560, 1095, 255}},  {"Label2", {4560, 1560, 495, 255}},
       {"Label7", {5040, 1560, 255, 255}},   {"Label3", {5400, 1560, 495, 255}},
       {"Check1", {3480, 1920, 1095, 255}},  {"Command4", {4560, 1920, 615, 255}},
@@ -163,9 +167,17 @@ TEST_F(MainWindowTest, WindowAndLayout) {
     EXPECT_EQ(widget->geometry(), expected) << place.name;
   }
 
-  // With the stand-in fonts every caption still fits its control.
-  for (const QLabel* label : form->findChildren<QLabel*>())
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+  // With the stand-in fonts every caption still fits its control, whole.
+  // TRAWL_TEST_FONT names the one font the run was given (see tests/e2e).
+  if (const char* only = std::getenv("TRAWL_TEST_FONT")) {
+    ASSERT_EQ(QFontInfo(form->font()).family(), QLatin1String(only));
+  }
+  for (const FittingLabel* label : form->findChildren<FittingLabel*>()) {
+    EXPECT_FALSE(label->isCut()) << label->objectName().toStdString();
+    EXPECT_EQ(label->text(), label->wholeText()) << label->objectName().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << label->text().toStdString();
+  }
   for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
     EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << button->text().toStdString();
 

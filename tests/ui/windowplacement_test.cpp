@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <ostream>
 #include <string>
 
 #include "ui/setwindowpos.h"
@@ -20,6 +21,7 @@ struct TwipsCase {
   double twips;
   int pixels;
 };
+void PrintTo(const TwipsCase& row, std::ostream* out) { *out << row.name; }
 
 class TwipsToPixelsTest : public testing::TestWithParam<TwipsCase> {};
 

@@ -1,0 +1,153 @@
+// The number labels in their small boxes: a number is drawn whole while it
+// can be drawn legibly, cut with an ellipsis past that, never cut silently,
+// and its tooltip and accessible description always hold it whole.
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+
+#include "ui/fittinglabel.h"
+#include "uitest.h"
+
+namespace trawl::test {
+namespace {
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+struct NumberCase {
+  const char* name;
+  const char* label;
+  std::int64_t value;
+  bool whole;  // must be drawn whole (else: cut, visibly)
+};
+void PrintTo(const NumberCase& row, std::ostream* out) { *out << row.name; }
+
+// How each number reaches its label: the run's progress calls, and the file
+// count as the folder handlers set it.
+void show(Form1& form, const NumberCase& row) {
+  const std::string label = row.label;
+  if (label == "Label2")
+    form.setPosition(row.value);
+  else if (label == "Label3")
+    form.setLength(row.value);
+  else
+    control<FittingLabel>(form, row.label)->setText(QString::number(row.value));
+}
+
+class NumberLabelTest : public WindowTest, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberLabelTest, IsDrawnWholeOrVisiblyCutAndDescribedWhole) {
+  const NumberCase& row = GetParam();
+  const auto form = open();
+  const FittingLabel* label = control<FittingLabel>(*form, row.label);
+  ASSERT_NE(label, nullptr);
+  const QRect box = label->geometry();
+  const QString whole = QString::number(row.value);
+
+  show(*form, row);
+
+  const QString drawn = label->text();
+  // A plain QLabel draws "15728" of 15728640 in Label2's box and says nothing.
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn), label->contentsRect().width()) << drawn.toStdString();
+  if (row.whole) {
+    EXPECT_EQ(drawn, whole);
+    EXPECT_FALSE(label->isCut());
+  } else {
+    EXPECT_TRUE(label->isCut());
+    ASSERT_TRUE(drawn.endsWith(kEllipsis)) << drawn.toStdString();
+    EXPECT_TRUE(whole.startsWith(drawn.chopped(1))) << drawn.toStdString();
+  }
+  EXPECT_EQ(label->geometry(), box);
+  EXPECT_EQ(label->toolTip(), whole);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<FittingLabel*>(label))->text(QAccessible::Description),
+            whole);
+}
+
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NumberLabelTest,
+    testing::Values(NumberCase{"CountZero", "Label9", 0, true},
+                    NumberCase{"CountFiveDigits", "Label9", 99'999, true},
+                    NumberCase{"CountTenDigits", "Label9", 9'999'999'999, false},
+                    NumberCase{"CountLargest", "Label9", kLargest, false},
+                    NumberCase{"PositionZero", "Label2", 0, true},
+                    NumberCase{"PositionFiveDigits", "Label2", 99'999, true},
+                    NumberCase{"PositionTenDigits", "Label2", 9'999'999'999, true},
+                    NumberCase{"PositionLargest", "Label2", kLargest, false},
+                    NumberCase{"LengthZero", "Label3", 0, true},
+                    NumberCase{"LengthFiveDigits", "Label3", 99'999, true},
+                    NumberCase{"LengthTenDigits", "Label3", 9'999'999'999, true},
+                    NumberCase{"LengthLargest", "Label3", kLargest, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using FittingLabelTest = WindowTest;
+
+// A smaller number after a cut one is drawn whole again, at the full font.
+TEST_F(FittingLabelTest, ANumberShrunkOrCutReturnsToTheFullFontWhenItFitsAgain) {
+  const auto form = open();
+  const FittingLabel* label = control<FittingLabel>(*form, "Label3");
+  const QFont full = label->font();
+  form->setLength(kLargest);
+  ASSERT_TRUE(label->isCut());
+  form->setLength(12);
+  EXPECT_EQ(label->text(), "12");
+  EXPECT_FALSE(label->isCut());
+  EXPECT_EQ(label->font(), full);
+}
+
+// Long file names in Label1 follow the same rule.
+TEST_F(FittingLabelTest, ALongFileNameIsVisiblyCutAndDescribedWhole) {
+  const auto form = open();
+  const FittingLabel* label = control<FittingLabel>(*form, "Label1");
+  const std::string name = "a file name far too long for the label beside Current File.txt";
+  form->setCurrentFile(name);
+  EXPECT_TRUE(label->text().endsWith(kEllipsis)) << label->text().toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  EXPECT_EQ(label->toolTip(), QString::fromStdString(name));
+  EXPECT_EQ(label->accessibleDescription(), QString::fromStdString(name));
+}
+
+struct FitCase {
+  const char* name;
+  const char* text;
+  int width;
+  bool cut;
+};
+void PrintTo(const FitCase& row, std::ostream* out) { *out << row.name; }
+
+class FitTextTest : public testing::TestWithParam<FitCase> {};
+
+// The rule on its own: never wider than the room, the font only narrowed or
+// made smaller, and the largest form that fits (one stretch step wider
+// would not fit) whenever the text is not cut.
+TEST_P(FitTextTest, FitsTheRoomWithTheWidestFormThatDoes) {
+  const FitCase& row = GetParam();
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  const FittedText fitted = fitText(font, QString::fromUtf8(row.text), row.width);
+  EXPECT_EQ(fitted.cut, row.cut);
+  EXPECT_LE(QFontMetrics(fitted.font).horizontalAdvance(fitted.text), row.width);
+  EXPECT_LE(fitted.font.pointSizeF(), font.pointSizeF());
+  EXPECT_GE(fitted.font.pointSizeF(), 7.5);
+  if (fitted.cut) {
+    EXPECT_TRUE(fitted.text.endsWith(kEllipsis));
+  } else if (fitted.font.pointSizeF() == font.pointSizeF() && fitted.font != font) {
+    QFont wider = fitted.font;
+    wider.setStretch(fitted.font.stretch() + 1);
+    EXPECT_GT(QFontMetrics(wider).horizontalAdvance(fitted.text), row.width);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FitTextTest,
+                         testing::Values(FitCase{"FitsAsItIs", "0", 25, false},
+                                         FitCase{"NeedsNarrowing", "1234567", 33, false},
+                                         FitCase{"NeedsNarrowingAndSmaller", "12345678901", 33, false},
+                                         FitCase{"TooLongEvenSmallest", "9223372036854775807", 33, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trawl::test
