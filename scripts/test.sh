@@ -20,5 +20,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 run_suite test RelWithDebInfo ""
+# A failing row must be told from its name alone.
+scripts/check-test-names.sh build/test
 run_suite asan Debug "" -DTRAWL_SANITIZE=address,undefined -DTRAWL_BUILD_BENCH=OFF
 run_suite tsan Debug "^(search|ui)$" -DTRAWL_SANITIZE=thread -DTRAWL_BUILD_BENCH=OFF
