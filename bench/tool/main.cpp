@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
 
   auto run = std::make_unique<trawl::SearchRun>(window, options);
-  run->Command1_Click();
+  run->start();
   if (stopAfterMs < 0) {
     window.runUntil([&] { return !run->running(); }, std::chrono::hours(24));
     return 0;
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto pressed = Clock::now();
-  run->Command2_Click();
-  run.reset();  // waits for the workers
+  run->stop();
+  run.reset();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
   std::fprintf(stderr, "stopped in %.2f ms\n", ms);
   return 0;

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <map>
 
-#include "fault_support.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 
 namespace trawl::test {

@@ -1,4 +1,4 @@
-#include "fault_support.h"
+#include "support/runsupport.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -36,7 +36,7 @@ RunOptions fixedTimeOptions(const std::string& logPath, unsigned workers) {
 }
 
 bool runToEnd(SearchRun& run, RecordingWindow& window) {
-  run.Command1_Click();
+  run.start();
   return window.runUntil([&] { return !run.running(); }, kRunBound);
 }
 
