@@ -1,12 +1,11 @@
 #include "search/logwriter.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "util/filehelpers.h"
+#include "util/appendfile.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -16,7 +15,7 @@ namespace {
 std::error_code appendNow(const std::string& record, const std::string& logPath) {
   if (logPath.empty())  // no home folder to keep it in
     return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (!ensureParentFolder(logPath)) return {errno, std::generic_category()};
+  if (const std::error_code error = ensureParentFolder(logPath)) return error;
   return AppendToFile(record, logPath);
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "search/matcher.h"
-#include "util/filehelpers.h"
+#include "util/filereader.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -119,28 +119,42 @@ struct ScanPool::Shared {
     return !stopped.load();
   }
 
+  // Publishes one file's progress as the reader delivers it.
+  struct Sink final : ReadSink {
+    Shared& s;
+    Slot& slot;
+    Matcher::FileScan fileScan;
+    std::int64_t match = -1;
+
+    Sink(Shared& shared, Slot& fileSlot) : s(shared), slot(fileSlot), fileScan(shared.matcher.begin()) {}
+
+    bool opened(std::int64_t size) override {
+      slot.length.store(size, std::memory_order_relaxed);
+      slot.phase.store(kOpened, std::memory_order_release);
+      s.ask(false);  // a read that stalls now still shows whose it is
+      return true;
+    }
+
+    bool chunk(const unsigned char* data, std::size_t size, std::int64_t offset) override {
+      if (!s.waitWhileHeld()) return false;
+      const std::int64_t at = fileScan.feed(data, size, offset);
+      if (at >= 0) {
+        match = at;
+        return false;
+      }
+      slot.scanned.store(offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
+      s.ask(false);
+      return true;
+    }
+  };
+
   void scan(FileReader& reader, std::size_t index) {
     Slot& slot = slots[index];
-    Matcher::FileScan fileScan = matcher.begin();
-    std::int64_t match = -1;
-    const ReadOutcome outcome = reader.ReadWholeFile(
-        fullPath(folder, names[index]), [&](const unsigned char* data, std::size_t size, std::int64_t offset) {
-          if (offset == 0) {
-            slot.length.store(reader.length(), std::memory_order_relaxed);
-            slot.phase.store(kOpened, std::memory_order_release);
-          }
-          if (!waitWhileHeld()) return false;
-          const std::int64_t at = fileScan.feed(data, size, offset);
-          if (at >= 0) {
-            match = at;
-            return false;
-          }
-          slot.scanned.store(offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
-          ask(false);
-          return true;
-        });
+    Sink sink(*this, slot);
+    const ReadOutcome outcome = reader.ReadWholeFile(fullPath(folder, names[index]), sink);
+    std::int64_t& match = sink.match;
     if (match < 0 && outcome.status == ReadOutcome::Status::Read && !stopped.load(std::memory_order_relaxed))
-      match = fileScan.finish();
+      match = sink.fileScan.finish();
 
     Result& result = slot.result;
     result.error = outcome.error;

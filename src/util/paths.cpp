@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "util/posixfile.h"
+
 namespace trawl {
 namespace {
 
@@ -17,16 +19,15 @@ std::string homeFolder() {
 }
 
 // Makes one folder of the chain unless it is there already.
-bool ensureFolder(const std::string& folder) {
+std::error_code ensureFolder(const std::string& folder) {
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST || ::stat(folder.c_str(), &st) != 0) return false;  // EEXIST: made meanwhile
+    if (errno != ENOENT) return posix::lastError();
+    if (::mkdir(folder.c_str(), 0700) == 0) return {};
+    if (errno != EEXIST || ::stat(folder.c_str(), &st) != 0) return posix::lastError();  // EEXIST: made meanwhile
   }
-  if (S_ISDIR(st.st_mode)) return true;
-  errno = ENOTDIR;
-  return false;
+  if (S_ISDIR(st.st_mode)) return {};
+  return std::make_error_code(std::errc::not_a_directory);
 }
 
 }  // namespace
@@ -49,13 +50,13 @@ std::string defaultLogPath() {
   return fullPath(folder, "Marlowfen/trawlmrk.log");
 }
 
-bool ensureParentFolder(const std::string& filePath) {
+std::error_code ensureParentFolder(const std::string& filePath) {
   const std::size_t slash = filePath.rfind('/');
-  if (slash == std::string::npos || slash == 0) return true;  // the current folder or the root
+  if (slash == std::string::npos || slash == 0) return {};  // the current folder or the root
   const std::string parent = filePath.substr(0, slash);
   for (std::size_t next = parent.find('/', 1); next != std::string::npos; next = parent.find('/', next + 1)) {
     if (parent[next - 1] == '/') continue;  // doubled separator
-    if (!ensureFolder(parent.substr(0, next))) return false;
+    if (const std::error_code error = ensureFolder(parent.substr(0, next))) return error;
   }
   return ensureFolder(parent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <system_error>
 
 namespace trawl {
 
@@ -13,7 +14,7 @@ std::string fullPath(const std::string& folder, const std::string& name);
 std::string defaultLogPath();
 
 // Creates the folder that holds `filePath` and its parents when missing.
-// Returns false with errno set when that fails.
-bool ensureParentFolder(const std::string& filePath);
+// Returns why that failed, or nothing.
+std::error_code ensureParentFolder(const std::string& filePath);
 
 }  // namespace trawl

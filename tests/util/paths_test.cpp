@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -74,7 +73,7 @@ TEST(Paths, EnsureParentFolderMakesMissingFoldersPrivate) {
   const std::string existing = dir.mkdir("existing");
   ASSERT_EQ(::chmod(existing.c_str(), 0750), 0);
 
-  EXPECT_TRUE(ensureParentFolder(existing + "/a//b/trawlmrk.log"));
+  EXPECT_FALSE(ensureParentFolder(existing + "/a//b/trawlmrk.log"));
   for (const char* made : {"/a", "/a/b"}) {
     const mode_t mode = modeOf(existing + made);
     EXPECT_TRUE(S_ISDIR(mode)) << made;
@@ -83,18 +82,17 @@ TEST(Paths, EnsureParentFolderMakesMissingFoldersPrivate) {
   EXPECT_EQ(modeOf(existing) & 07777, 0750u) << "a folder that was there is left as it was";
   EXPECT_NE(::access((existing + "/a/b/trawlmrk.log").c_str(), F_OK), 0) << "the file itself is not made";
 
-  EXPECT_TRUE(ensureParentFolder(existing + "/a/b/again.log"));
-  EXPECT_TRUE(ensureParentFolder("/trawlmrk.log"));
-  EXPECT_TRUE(ensureParentFolder("trawlmrk.log"));
+  for (const std::string& path : {existing + "/a/b/again.log", std::string("/trawlmrk.log"), std::string("trawlmrk.log")}) {
+    const std::error_code error = ensureParentFolder(path);
+    EXPECT_FALSE(error) << path << ": " << error.message();
+  }
 }
 
 TEST(Paths, EnsureParentFolderFailsWhereAFileIsInTheWay) {
   test::TempDir dir;
   const std::string file = dir.write("file", "x");
   for (const std::string& path : {file + "/trawlmrk.log", file + "/sub/trawlmrk.log"}) {
-    errno = 0;
-    EXPECT_FALSE(ensureParentFolder(path)) << path;
-    EXPECT_EQ(errno, ENOTDIR) << path;
+    EXPECT_EQ(ensureParentFolder(path), std::errc::not_a_directory) << path;
   }
 }
 

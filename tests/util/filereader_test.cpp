@@ -1,8 +1,6 @@
-#include "util/filehelpers.h"
+#include "util/filereader.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 
 #include "support/tempdir.h"
+#include "util/appendfile.h"
 
 namespace trawl {
 
@@ -31,7 +29,6 @@ static void PrintTo(ReadOutcome::Status status, std::ostream* os) {
 namespace {
 
 using Status = ReadOutcome::Status;
-using test::readFile;
 using test::TempDir;
 
 constexpr const char* kNoUnprivilegedUser = "cannot become user nobody here, so permissions cannot be checked as root";
@@ -90,13 +87,33 @@ std::string sampleBytes(std::size_t size) {
 // the carry rule on the way.
 struct Seen {
   ReadOutcome outcome;
+  std::optional<std::int64_t> openedSize;  // nothing: `opened` was not called
   std::string bytes;
   int calls = 0;
 };
 
-Seen readAll(FileReader& reader, const std::string& path, const std::function<bool(int call)>& afterCall = nullptr) {
+// A sink made of two functions, for tests that only look at the bytes.
+struct FunctionSink final : ReadSink {
+  std::function<bool(std::int64_t)> onOpened = [](std::int64_t) { return true; };
+  std::function<bool(const unsigned char*, std::size_t, std::int64_t)> onChunk;
+  bool opened(std::int64_t size) override { return onOpened(size); }
+  bool chunk(const unsigned char* data, std::size_t size, std::int64_t offset) override {
+    return onChunk(data, size, offset);
+  }
+};
+
+Seen readAll(FileReader& reader, const std::string& path, const std::function<bool(int call)>& afterCall = nullptr,
+             bool readAfterOpening = true) {
   Seen seen;
-  seen.outcome = reader.ReadWholeFile(path, [&](const unsigned char* data, std::size_t size, std::int64_t offset) {
+  FunctionSink sink;
+  sink.onOpened = [&](std::int64_t size) {
+    EXPECT_FALSE(seen.openedSize) << "opened twice";
+    EXPECT_EQ(seen.calls, 0) << "opened after a chunk";
+    seen.openedSize = size;
+    return readAfterOpening;
+  };
+  sink.onChunk = [&](const unsigned char* data, std::size_t size, std::int64_t offset) {
+    if (!seen.openedSize) ADD_FAILURE() << "a chunk before opened";
     ++seen.calls;
     const auto end = static_cast<std::int64_t>(seen.bytes.size());
     const auto overlap = std::min(static_cast<std::int64_t>(reader.carry()), end);
@@ -111,7 +128,8 @@ Seen readAll(FileReader& reader, const std::string& path, const std::function<bo
     EXPECT_TRUE(chunk.compare(0, overlap, seen.bytes, offset) == 0) << "carried bytes differ, call " << seen.calls;
     seen.bytes.append(chunk, overlap);
     return afterCall ? afterCall(seen.calls) : true;
-  });
+  };
+  seen.outcome = reader.ReadWholeFile(path, sink);
   return seen;
 }
 
@@ -127,6 +145,7 @@ TEST(ReadWholeFile, DeliversEveryByteInOrderWithTheCarryRepeated) {
       EXPECT_EQ(seen.outcome.status, Status::Read);
       EXPECT_FALSE(seen.outcome.error) << seen.outcome.error.message();
       EXPECT_EQ(seen.outcome.length, static_cast<std::int64_t>(size));
+      EXPECT_EQ(seen.openedSize, static_cast<std::int64_t>(size));
       EXPECT_TRUE(seen.bytes == content) << "reassembled bytes differ";
       EXPECT_EQ(seen.calls, static_cast<int>((size + chunk - 1) / chunk));
     }
@@ -137,10 +156,21 @@ TEST(ReadWholeFile, StopsWhenTheSinkSaysSo) {
   TempDir dir;
   FileReader reader(3, 4096);
   const std::string content = sampleBytes(3 * reader.chunkSize());
-  const Seen seen = readAll(reader, dir.write("f.txt", content), [](int) { return false; });
-  EXPECT_EQ(seen.outcome.status, Status::Read);
-  EXPECT_EQ(seen.calls, 1);
-  EXPECT_EQ(seen.outcome.length, static_cast<std::int64_t>(content.size()));
+  const std::string path = dir.write("f.txt", content);
+  const struct {
+    const char* name;
+    bool readAfterOpening;
+    int calls;
+  } cases[] = {
+      {"after the first chunk", true, 1},
+      {"on opening", false, 0},
+  };
+  for (const auto& c : cases) {
+    const Seen seen = readAll(reader, path, [](int) { return false; }, c.readAfterOpening);
+    EXPECT_EQ(seen.outcome.status, Status::Read) << c.name;
+    EXPECT_EQ(seen.calls, c.calls) << c.name;
+    EXPECT_EQ(seen.outcome.length, static_cast<std::int64_t>(content.size())) << c.name;
+  }
 }
 
 TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
@@ -172,6 +202,7 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
     EXPECT_EQ(seen.outcome.status, c.status) << c.name;
     EXPECT_EQ(seen.outcome.error, c.error) << c.name << ": " << seen.outcome.error.message();
     EXPECT_EQ(seen.calls, 0) << c.name;
+    EXPECT_FALSE(seen.openedSize) << c.name << " was opened";
   }
   EXPECT_EQ(make_error_code(FileError::NotRegularFile).message(), "not a regular file");
 }
@@ -184,12 +215,9 @@ TEST(ReadWholeFile, FileWithoutReadPermissionIsUnreadable) {
 
   const int result = test::runUnprivileged([&] {
     FileReader reader;
-    int calls = 0;
-    const ReadOutcome outcome = reader.ReadWholeFile(path, [&](auto&&...) {
-      ++calls;
-      return true;
-    });
-    const bool unreadable = outcome.status == Status::Unreadable && calls == 0 &&
+    const Seen seen = readAll(reader, path);
+    const ReadOutcome& outcome = seen.outcome;
+    const bool unreadable = outcome.status == Status::Unreadable && seen.calls == 0 && !seen.openedSize &&
                             outcome.error.category() == std::generic_category();
     return unreadable ? outcome.error.value() : 0;
   });
@@ -244,173 +272,20 @@ TEST(ReadWholeFile, ReadsPastTwoGigabytes) {
   std::map<std::int64_t, char> seen;
   std::int64_t end = 0;
   FileReader reader(2);
-  const ReadOutcome outcome = reader.ReadWholeFile(path, [&](const unsigned char* data, std::size_t n, std::int64_t offset) {
+  FunctionSink sink;
+  sink.onChunk = [&](const unsigned char* data, std::size_t n, std::int64_t offset) {
     for (const std::int64_t mark : marks)
       if (mark >= offset && mark < offset + static_cast<std::int64_t>(n)) seen[mark] = static_cast<char>(data[mark - offset]);
     end = offset + static_cast<std::int64_t>(n);
     return true;
-  });
+  };
+  const ReadOutcome outcome = reader.ReadWholeFile(path, sink);
   EXPECT_EQ(outcome.status, Status::Read);
   EXPECT_EQ(outcome.length, size);
   EXPECT_EQ(end, size);
   std::string found;
   for (const auto& [mark, byte] : seen) found += byte;
   EXPECT_EQ(found, "MIDEND");
-}
-
-TEST(AppendToFile, EmptyPathDoesNothing) { EXPECT_FALSE(AppendToFile("report", "")); }
-
-TEST(AppendToFile, AddsTheTextAndOneLineFeedAfterWhatIsThere) {
-  const struct {
-    const char* name;
-    std::optional<std::string> before;  // nothing: the file is missing
-    std::vector<std::string> texts;
-    std::string after;
-  } cases[] = {
-      {"missing file is created", std::nullopt, {"report"}, "report\n"},
-      {"existing bytes stay", std::string("old\r\n\0\xFF", 7), {"report"}, std::string("old\r\n\0\xFFreport\n", 14)},
-      {"records in call order", std::nullopt, {"report", "-----"}, "report\n-----\n"},
-      {"a final line feed gets one more", std::nullopt, {"line\n"}, "line\n\n"},
-      {"no carriage return added", "", {"a\r\nb"}, "a\r\nb\n"},
-      {"empty text", "x", {""}, "x\n"},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    const std::string path = c.before ? dir.write("log.txt", *c.before) : dir.file("log.txt");
-    for (const auto& text : c.texts) {
-      const std::error_code error = AppendToFile(text, path);
-      EXPECT_FALSE(error) << c.name << ": " << error.message();
-    }
-    EXPECT_EQ(readFile(path), c.after) << c.name;
-  }
-}
-
-TEST(AppendToFile, RefusesWhatIsNotARegularFileWithoutHanging) {
-  TempDir dir;
-  dir.mkdir("dir.log");
-  const std::string inside = dir.write("dir.log/inside", "kept");
-  const std::string lonelyFifo = dir.mkfifo("lonely.log");
-  const std::string readFifo = dir.mkfifo("read.log");
-  const int readEnd = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(readEnd, 0);
-
-  const struct {
-    const char* name;
-    std::string path;
-    std::error_code error;
-  } cases[] = {
-      {"folder in its place", dir.file("dir.log"), std::make_error_code(std::errc::is_a_directory)},
-      {"FIFO without a reader", lonelyFifo, std::make_error_code(std::errc::no_such_device_or_address)},
-      {"FIFO with a reader", readFifo, FileError::NotRegularFile},
-      {"device", "/dev/full", FileError::NotRegularFile},
-      {"missing folder", dir.file("none/x.log"), std::make_error_code(std::errc::no_such_file_or_directory)},
-  };
-  for (const auto& c : cases) {
-    const std::error_code error = AppendToFile("report", c.path);
-    EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
-  }
-  char byte;
-  EXPECT_LE(::read(readEnd, &byte, 1), 0) << "the FIFO's reader was given data";
-  ::close(readEnd);
-  EXPECT_EQ(readFile(inside), "kept");
-}
-
-TEST(AppendToFile, WithoutWritePermissionNothingChanges) {
-  TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string readOnly = dir.write("readonly.log", "old\n");
-  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-  const std::string closed = dir.mkdir("closed");
-  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
-
-  const struct {
-    const char* name;
-    std::string path;
-    std::optional<std::string> after;  // nothing: still missing
-  } cases[] = {
-      {"read-only file", readOnly, "old\n"},
-      {"missing file in a read-only folder", closed + "/new.log", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const int result = test::runUnprivileged([&] { return AppendToFile("report", c.path).value(); });
-    if (result == test::kCannotDropPrivileges) GTEST_SKIP() << kNoUnprivilegedUser;
-    EXPECT_EQ(result, EACCES) << c.name;
-    if (c.after)
-      EXPECT_EQ(readFile(c.path), *c.after) << c.name;
-    else
-      EXPECT_NE(::access(c.path.c_str(), F_OK), 0) << c.name;
-  }
-}
-
-TEST(AppendToFile, FileSizeLimitCutsTheRecordBack) {
-  TempDir dir;
-  const std::string before = "old record\n";
-  const std::string path = dir.write("limited.log", before);
-  const int result = test::runInChild([&] {
-    rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 254;
-    limit.rlim_cur = before.size() + 4;  // room for part of the record only
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 254;
-    return AppendToFile("a record longer than the room left", path).value();
-  });
-  EXPECT_EQ(result, EFBIG);
-  EXPECT_EQ(readFile(path), before);
-}
-
-TEST(AppendToFile, ConcurrentWritersNeverInterleave) {
-  TempDir dir;
-  const std::string path = dir.file("shared.log");
-  constexpr int kWriters = 4;
-  constexpr int kRecords = 200;
-  const std::string filler(3000, '.');
-  const auto record = [&](int writer, int index) {
-    const std::string id = std::to_string(writer) + " " + std::to_string(index);
-    return "begin " + id + "\r\n" + filler + "\r\nend " + id;
-  };
-
-  std::vector<pid_t> writers;
-  for (int w = 0; w < kWriters; ++w)
-    writers.push_back(test::startChild([&, w] {
-      for (int i = 0; i < kRecords; ++i)
-        if (AppendToFile(record(w, i), path)) return 1;
-      return 0;
-    }));
-  for (const pid_t pid : writers) EXPECT_EQ(test::waitChild(pid), 0);
-
-  // Records of one writer come in its order; any writer may come next.
-  const std::string log = readFile(path);
-  std::array<int, kWriters> next{};
-  int records = 0;
-  for (std::size_t pos = 0; pos < log.size();) {
-    const int writer = log.compare(pos, 6, "begin ") == 0 && pos + 6 < log.size() ? log[pos + 6] - '0' : -1;
-    ASSERT_TRUE(writer >= 0 && writer < kWriters) << "no record starts at byte " << pos;
-    ASSERT_LT(next[writer], kRecords) << "extra record at byte " << pos;
-    const std::string expected = record(writer, next[writer]) + "\n";
-    ASSERT_EQ(log.compare(pos, expected.size(), expected), 0) << "torn record at byte " << pos;
-    pos += expected.size();
-    ++next[writer];
-    ++records;
-  }
-  EXPECT_EQ(records, kWriters * kRecords);
-}
-
-// Another program that keeps the log locked gets a clear error within about a
-// second, not a window that waits without end.
-TEST(AppendToFile, ALockHeldByAnotherProgramIsAnErrorNotAWait) {
-  TempDir dir;
-  const std::string before = "old record\n";
-  const std::string path = dir.write("locked.log", before);
-  test::HeldByChild holder([&] {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-  });
-
-  const std::error_code error = AppendToFile("report", path);
-  EXPECT_EQ(holder.release(), 0);
-  EXPECT_EQ(error, make_error_code(FileError::LockedByAnotherProgram)) << error.message();
-  EXPECT_EQ(readFile(path), before);
-  EXPECT_FALSE(AppendToFile("report", path)) << "once the lock is free the record goes in";
-  EXPECT_EQ(readFile(path), before + "report\n");
 }
 
 }  // namespace

@@ -1,37 +1,21 @@
-#include "util/filehelpers.h"
+#include "util/filereader.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "util/posixfile.h"
+
 namespace trawl {
 namespace {
 
-class FileErrorCategory final : public std::error_category {
- public:
-  const char* name() const noexcept override { return "trawl.file"; }
-  std::string message(int value) const override {
-    switch (static_cast<FileError>(value)) {
-      case FileError::NotRegularFile:
-        return "not a regular file";
-      case FileError::LockedByAnotherProgram:
-        return "locked by another program";
-    }
-    return "unknown file error";
-  }
-};
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
+using posix::lastError;
 
 std::size_t pageSize() {
   static const std::size_t size = [] {
@@ -44,49 +28,6 @@ std::size_t pageSize() {
 std::size_t roundUpToPages(std::size_t n) {
   const std::size_t page = pageSize();
   return (n + page - 1) / page * page;
-}
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// A file-size limit must fail the write, not end the program.
-void ignoreFileSizeSignal() {
-  static const bool ignored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)ignored;
-}
-
-// An exclusive lock on fd, waiting at most `patience` for another holder.
-std::error_code lockWithin(int fd, std::chrono::milliseconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return lastError();
-    if (std::chrono::steady_clock::now() >= deadline) return make_error_code(FileError::LockedByAnotherProgram);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-std::error_code writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
-    if (n == 0) return std::make_error_code(std::errc::io_error);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return {};
 }
 
 bool hasHiddenName(const std::string& path) {
@@ -115,13 +56,6 @@ ReadOutcome whyNotReadable(const std::string& path) {
 
 }  // namespace
 
-const std::error_category& fileErrorCategory() {
-  static const FileErrorCategory category;
-  return category;
-}
-
-std::error_code make_error_code(FileError e) { return {static_cast<int>(e), fileErrorCategory()}; }
-
 bool FileExists(const std::string& path) {
   struct stat st;
   return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -136,12 +70,12 @@ FileReader::FileReader(std::size_t carry, std::size_t chunkSize)
 
 FileReader::~FileReader() { std::free(memory_); }
 
-ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& sink) {
+ReadOutcome FileReader::ReadWholeFile(const std::string& path, ReadSink& sink) {
   ReadOutcome outcome;
   if (!FileExists(path)) return whyNotReadable(path);
   // Non-blocking so that a FIFO or device swapped in after the check cannot
   // hang the open; the fstat below then turns it away.
-  const int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = posix::openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     outcome.status = ReadOutcome::Status::Unreadable;
     outcome.error = lastError();
@@ -163,7 +97,10 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& 
   // while we read ends where the data ends.
   const std::int64_t size = st.st_size;
   outcome.length = size;
-  length_ = size;
+  if (!sink.opened(size)) {
+    ::close(fd);
+    return outcome;
+  }
   unsigned char* const target = memory_ + headroom_;
   std::int64_t offset = 0;   // file offset of the byte at `target`
   std::size_t lastRead = 0;  // bytes the previous read put at `target`
@@ -197,48 +134,12 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, const ChunkSink& 
       break;
     }
     lastRead = static_cast<std::size_t>(n);
-    const bool more = sink(target - kept, kept + lastRead, offset - static_cast<std::int64_t>(kept));
+    const bool more = sink.chunk(target - kept, kept + lastRead, offset - static_cast<std::int64_t>(kept));
     offset += n;
     if (!more) break;
   }
   ::close(fd);
   return outcome;
-}
-
-std::error_code AppendToFile(std::string_view text, const std::string& path) {
-  if (path.empty()) return {};
-  ignoreFileSizeSignal();
-
-  const int fd = openRetrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return lastError();
-
-  std::error_code error;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error = lastError();
-  } else if (!S_ISREG(st.st_mode)) {
-    error = make_error_code(FileError::NotRegularFile);
-  } else {
-    // The size only counts once no other writer can add to it.
-    error = lockWithin(fd, std::chrono::seconds(1));
-    if (!error && ::fstat(fd, &st) != 0) error = lastError();
-    if (!error) {
-      std::string record;
-      record.reserve(text.size() + 1);
-      record.append(text);
-      record += '\n';
-      error = writeAll(fd, record.data(), record.size());
-      if (error) {
-        int cut;
-        do {
-          cut = ::ftruncate(fd, st.st_size);
-        } while (cut != 0 && errno == EINTR);
-      }
-    }
-  }
-  // Closing releases the lock.
-  if (::close(fd) != 0 && !error) error = lastError();
-  return error;
 }
 
 }  // namespace trawl

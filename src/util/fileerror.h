@@ -1,0 +1,18 @@
+#pragma once
+// Why a file could not be read or written, beside the system's errno values.
+
+#include <system_error>
+
+namespace trawl {
+
+enum class FileError {
+  NotRegularFile = 1,  // a folder, FIFO, device or socket where a text file was listed
+  LockedByAnotherProgram,  // the log stayed locked by another program
+};
+const std::error_category& fileErrorCategory();
+std::error_code make_error_code(FileError e);
+
+}  // namespace trawl
+
+template <>
+struct std::is_error_code_enum<trawl::FileError> : std::true_type {};

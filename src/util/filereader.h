@@ -1,0 +1,74 @@
+#pragma once
+// Reading listed files for the scan.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "util/fileerror.h"
+
+namespace trawl {
+
+// True only for a regular file, or a link to one, whose name is not hidden
+// (does not begin with a dot). False, silently, for everything else.
+bool FileExists(const std::string& path);
+
+struct ReadOutcome {
+  enum class Status {
+    Read,        // the file was read (to its end, or until the sink asked to stop)
+    Missing,     // nothing is there, or the name is hidden: nothing was opened
+    Unreadable,  // something is there but could not be read; `error` says why
+                 // (FileError::NotRegularFile for a folder, FIFO or device)
+  };
+  Status status = Status::Read;
+  std::error_code error;
+  // The file's length: its size when opened, or what could be read when it
+  // turned out shorter. Bytes past the size at opening are never read.
+  std::int64_t length = 0;
+};
+
+// What ReadWholeFile tells about one file, in this order, on the reading
+// thread: `opened` once, then `chunk` for the bytes. Neither is called for a
+// file that is missing or cannot be opened as a regular file.
+class ReadSink {
+ public:
+  // The file is open and is a regular file; `size` is its size now, the most
+  // bytes that will be delivered. Comes before the first read, so a read that
+  // stalls leaves the size known. Return false to read nothing.
+  virtual bool opened(std::int64_t size) = 0;
+
+  // `data` holds the bytes at file offsets [offset, offset + size).
+  // Consecutive calls overlap: each one repeats up to `carry` bytes from the
+  // end of the previous one, so a pattern of up to carry + 1 bytes is never
+  // split. An empty file makes no call. Return false to stop reading.
+  virtual bool chunk(const unsigned char* data, std::size_t size, std::int64_t offset) = 0;
+
+ protected:
+  ~ReadSink() = default;
+};
+
+// Reads listed files for the scan. One per worker: it owns a page-aligned
+// buffer that it reuses, so memory does not grow with the file.
+class FileReader {
+ public:
+  explicit FileReader(std::size_t carry = 0, std::size_t chunkSize = 256 * 1024);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  std::size_t carry() const { return carry_; }
+  // The most bytes one read delivers: the requested size rounded up to whole pages.
+  std::size_t chunkSize() const { return chunkSize_; }
+
+  // The whole text of one file, in chunks, in one pass. Opens without
+  // blocking, reads only regular files, retries interrupted reads, never maps.
+  ReadOutcome ReadWholeFile(const std::string& path, ReadSink& sink);
+
+ private:
+  std::size_t carry_;
+  std::size_t chunkSize_;
+  std::size_t headroom_;  // carry rounded up to whole pages, before the read target
+  unsigned char* memory_ = nullptr;
+};
+
+}  // namespace trawl
