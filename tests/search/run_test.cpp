@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "search/searchrun.h"
@@ -130,6 +131,55 @@ TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
                 "box unreadable " + dir.file("fifo.txt") + ": not a regular file [fifo.txt | 0 of 0]\n" +
                 "box unreadable " + dir.file("folder.txt") + ": not a regular file [folder.txt | 0 of 0]\n" +
                 report({dir.file("a.txt"), dir.file("z.txt")}));
+}
+
+// The folder itself went away (here before Start, so that no file of it is
+// read first): one box names it, not one per file, and the run ends as
+// after Stop. Whatever the user does inside the box, that is all.
+TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
+  struct Case {
+    const char* name;
+    void (*inBox)(SearchRun&);
+  };
+  const Case cases[] = {
+      {"the box is dismissed", [](SearchRun&) {}},
+      {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
+      {"Pause inside the box", [](SearchRun& run) { run.pause(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir parent;
+    const std::string folder = parent.mkdir("searched");
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) names.push_back(parent.write("searched/f" + std::to_string(i) + ".txt", "key"));
+    for (std::string& name : names) name = name.substr(folder.size() + 1);
+    ASSERT_EQ(std::rename(folder.c_str(), parent.file("moved").c_str()), 0);
+
+    RecordingWindow w;
+    w.folder = folder;
+    w.files = names;
+    w.search = "key";
+    w.logKept = true;
+    SearchRun run(w, options());
+    int ends = 0;
+    run.setFinishedCallback([&](bool completed) {
+      ++ends;
+      EXPECT_FALSE(completed);
+    });
+    bool inBox = false;
+    w.onBox = [&] {
+      if (inBox) return;
+      inBox = true;
+      c.inBox(run);
+    };
+    ASSERT_TRUE(test::runToEnd(run, w)) << w.transcript;
+    w.runUntil([] { return false; }, 50ms);  // what is still queued comes to nothing
+    const std::string pausedInside = c.inBox == cases[2].inBox ? "box paused [f0.txt | 0 of 0]\n" : "";
+    EXPECT_EQ(w.transcript, "box folder gone " + folder + " [f0.txt | 0 of 0]\n" + pausedInside);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(access(logPath.c_str(), F_OK), 0);
+  }
 }
 
 TEST_F(RunTest, RootFolderJoinsWithoutASecondSlash) {
