@@ -61,7 +61,7 @@ check() {
   "${cmd[@]}" >"$dir.out" 2>"$dir.err"
   local rc=$?
   # The time line differs from run to run; CR LF compares as LF. How long
-  # Stop took varies too.
+  # Stop took varies too, and strace may speak of a stall it still holds.
   local report expected_report stderr
   report=$(tr -d '\r' <"$dir.out" | grep -v '^Generated at ')
   expected_report=$(printf 'Trawlmark Results for "key":\n\n%s\n' "$matches")
