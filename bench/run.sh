@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release build, makes the benchmark folders once, and measures the
 # engine against ripgrep and the read-and-memchr ceiling on the same warm
-# folders. Figures go to standard output.
+# folders, then the folder of 100 000 tiny files ($corpus/tiny) against
+# ripgrep and the ways of opening a file. Figures go to standard output.
 #   bench/run.sh [CORPUS_DIR]      (default: ./corpus, made when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,10 +16,14 @@ cmake --build build/release --parallel "$(nproc)" --target trawlmark-bench trawl
 tool=$top/build/release/bench/trawlmark-bench
 
 [ -f "$corpus/manifest.json" ] || python3 "$shared/make_corpus.py" "$corpus"
+python3 "$top/bench/load/many_files.py" --make "$corpus/tiny"
 readscan=$top/build/release/bench/readscan
 cc -O2 -pthread -o "$readscan" "$shared/readscan.c"
+openways=$top/build/release/bench/openways
+cc -O2 -pthread -o "$openways" "$top/bench/load/openways.c"
 
-rg_cmd="rg -a -i -l -F --max-depth 1 -g '*.txt'"
+# --no-ignore: a corpus inside this checkout is in .gitignore.
+rg_cmd="rg -a -i -l -F --max-depth 1 -g '*.txt' --no-ignore"
 cd "$corpus"
 for folder in many big; do
   for needle in Thistlewaite Ravenscroft; do
@@ -33,6 +38,27 @@ for folder in many big; do
     cat "$corpus/.table.md"
   done
 done
+
+echo "== tiny, thistle (100 000 files of two lines, every 97th holds it)"
+hyperfine -N -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" \
+  "$tool tiny thistle" \
+  "$rg_cmd thistle tiny" \
+  "$tool --workers 1 tiny thistle" \
+  "$rg_cmd -j1 thistle tiny" >/dev/null
+cat "$corpus/.table.md"
+
+echo "== tiny, ways of opening (open, fstat, read, close a file each)"
+ways=()
+for threads in "$(nproc)" 1; do
+  for way in stat path openat; do ways+=("$openways -t $threads $way tiny"); done
+  ways+=("$openways -t $threads -u path tiny")
+done
+hyperfine -N -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" "${ways[@]}" >/dev/null
+cat "$corpus/.table.md"
+
+echo "== tiny, system calls of one worker"
+strace -c -f -o "$corpus/.strace" "$tool" --workers 1 tiny thistle >/dev/null
+head -n 9 "$corpus/.strace"
 
 echo "== peak memory on big/"
 /usr/bin/time -f "%M KiB" "$tool" big Thistlewaite 2>&1 >/dev/null | tail -n 1

@@ -4,9 +4,11 @@ and prints the run's time and peak memory (GNU time), warm and with one
 worker. Slow to set up, so it is not part of the test suite.
 
   bench/load/many_files.py TRAWLMARK_BENCH [COUNT] [FOLDER]
+  bench/load/many_files.py --make FOLDER [COUNT]
 
 COUNT defaults to 100 000; FOLDER (made when missing, kept) defaults to a
-temporary folder that is removed afterwards.
+temporary folder that is removed afterwards. With --make the folder is only
+made, unless a complete one is there already: bench/run.sh keeps it.
 """
 import os
 import re
@@ -17,9 +19,17 @@ import tempfile
 import time
 
 
+# Written last, so that a folder whose making was cut short is made again.
+# Hidden, so neither the engine nor ripgrep's *.txt glob looks at it.
+COMPLETE = ".complete"
+
+
 def make_folder(folder, count):
     """Writes COUNT files; every 97th holds the string. Returns the matches."""
     os.makedirs(folder, exist_ok=True)
+    marker = os.path.join(folder, COMPLETE)
+    if os.path.exists(marker):
+        os.remove(marker)
     expected = []
     for i in range(count):
         name = "f%06d.txt" % i
@@ -30,7 +40,17 @@ def make_folder(folder, count):
             expected.append(os.path.join(folder, name))
         with open(os.path.join(folder, name), "w", newline="") as f:
             f.write(text)
+    with open(marker, "w") as f:
+        f.write("%d\n" % count)
     return expected
+
+
+def complete(folder, count):
+    try:
+        with open(os.path.join(folder, COMPLETE)) as f:
+            return f.read().strip() == str(count)
+    except OSError:
+        return False
 
 
 def timed_run(bench, folder, workers):
@@ -49,6 +69,17 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
+    if sys.argv[1] == "--make":
+        if len(sys.argv) < 3:
+            print(__doc__, file=sys.stderr)
+            return 2
+        folder = sys.argv[2]
+        count = int(sys.argv[3]) if len(sys.argv) > 3 else 100000
+        if not complete(folder, count):
+            started = time.monotonic()
+            make_folder(folder, count)
+            print("made %d files in %s in %.1f s" % (count, folder, time.monotonic() - started))
+        return 0
     bench = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     folder = sys.argv[3] if len(sys.argv) > 3 else None

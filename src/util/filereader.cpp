@@ -1,6 +1,7 @@
 #include "util/filereader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,21 +37,20 @@ bool hasHiddenName(const std::string& path) {
   return nameStart < path.size() && path[nameStart] == '.';
 }
 
-// For a path FileExists turned down: missing only when nothing is there. A
-// folder or FIFO in place of a listed file, or a folder on the way that may
+// For a path that would not open: missing only when nothing is there. A
+// socket or device in place of a listed file, or a folder on the way that may
 // not be entered, is named as such instead of passing for a missing file.
-ReadOutcome whyNotReadable(const std::string& path) {
+// Costs a look-up only on this rare path.
+ReadOutcome whyNotOpened(const std::string& path, int openError) {
   ReadOutcome outcome;
   outcome.status = ReadOutcome::Status::Missing;
-  if (hasHiddenName(path)) return outcome;
+  if (openError == ENOENT || openError == ENOTDIR) return outcome;
+  outcome.status = ReadOutcome::Status::Unreadable;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    outcome.status = ReadOutcome::Status::Unreadable;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     outcome.error = make_error_code(FileError::NotRegularFile);
-  } else if (errno != ENOENT && errno != ENOTDIR) {
-    outcome.status = ReadOutcome::Status::Unreadable;
-    outcome.error = lastError();
-  }
+  else
+    outcome.error = {openError, std::generic_category()};
   return outcome;
 }
 
@@ -59,6 +59,15 @@ ReadOutcome whyNotReadable(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::error_code useOwnDescriptorTable() {
+#ifdef CLONE_FILES
+  if (::unshare(CLONE_FILES) != 0) return lastError();
+  return {};
+#else
+  return std::make_error_code(std::errc::function_not_supported);
+#endif
 }
 
 FileReader::FileReader(std::size_t carry, std::size_t chunkSize)
@@ -72,15 +81,15 @@ FileReader::~FileReader() { std::free(memory_); }
 
 ReadOutcome FileReader::ReadWholeFile(const std::string& path, ReadSink& sink) {
   ReadOutcome outcome;
-  if (!FileExists(path)) return whyNotReadable(path);
-  // Non-blocking so that a FIFO or device swapped in after the check cannot
-  // hang the open; the fstat below then turns it away.
-  const int fd = posix::openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    outcome.status = ReadOutcome::Status::Unreadable;
-    outcome.error = lastError();
+  if (hasHiddenName(path)) {
+    outcome.status = ReadOutcome::Status::Missing;
     return outcome;
   }
+  // The open itself tells a missing file, and the fstat after it the kind and
+  // size: no look-up of the path beforehand. Non-blocking so that a FIFO
+  // cannot hang the open; the fstat then turns it away.
+  const int fd = posix::openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return whyNotOpened(path, errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     outcome.error = lastError();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 namespace trawl {
@@ -14,13 +15,39 @@ namespace {
 
 unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  const auto cmp = [](char x, char y) {
-    return asciiLower(static_cast<unsigned char>(x)) < asciiLower(static_cast<unsigned char>(y));
+// Sorts ignoring ASCII letter case; names that differ only in case keep a
+// fixed order all the same. Each name is folded once, not once per
+// comparison, and its first eight folded bytes ride along as a number, so
+// that most comparisons touch no string: on a folder of 100 000 files the
+// comparisons had been most of the listing's time.
+void sortIgnoringCase(std::vector<std::string>& names) {
+  struct Key {
+    std::uint64_t head;  // the first eight folded bytes, big-endian, zero-padded
+    std::size_t index;
   };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), cmp)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), cmp)) return false;
-  return a < b;  // the same but for case: a fixed order all the same
+  std::vector<std::string> folded(names.size());
+  std::vector<Key> keys(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    folded[i] = names[i];
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < folded[i].size(); ++k) {
+      const unsigned char c = asciiLower(static_cast<unsigned char>(folded[i][k]));
+      folded[i][k] = static_cast<char>(c);
+      if (k < 8) head |= std::uint64_t{c} << (56 - 8 * k);
+    }
+    keys[i] = {head, i};
+  }
+  // A name holds no NUL, so zero padding sorts a shorter name first, as the
+  // strings would; std::string compares as unsigned bytes, like the heads.
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (const int c = folded[a.index].compare(folded[b.index]); c != 0) return c < 0;
+    return names[a.index] < names[b.index];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
+  names = std::move(sorted);
 }
 
 // The entries of `folder` that are not hidden and that `keep` takes, sorted.
@@ -45,7 +72,7 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
     if (error) *error = std::error_code(errno, std::generic_category());
     return {};
   }
-  std::sort(names.begin(), names.end(), lessIgnoringCase);
+  sortIgnoringCase(names);
   return names;
 }
 

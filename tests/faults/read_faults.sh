@@ -112,16 +112,17 @@ row eagain-on-every-read "$without_b" "unreadable: $b: Resource temporarily unav
   -P "$b" -e trace=read -e inject=read:error=EAGAIN
 row eintr-on-open "$all_found" "" \
   -P "$b" -e trace=openat -e inject=openat:error=EINTR:when=1
-row gone-at-open "$without_b" "unreadable: $b: No such file or directory" \
+# Gone since it was listed: missing, as if it had gone a moment earlier.
+row gone-at-open "$without_b" "missing: $b" \
   -P "$b" -e trace=openat -e inject=openat:error=ENOENT
 row denied-at-open "$without_b" "unreadable: $b: Permission denied" \
   -P "$b" -e trace=openat -e inject=openat:error=EACCES
 row too-many-open-files "$without_b" "unreadable: $b: Too many open files" \
   -P "$b" -e trace=openat -e inject=openat:error=EMFILE
-# The opened file's stat: fstat, or the second newfstatat where the first is
-# the existence check (counts are per system call).
+# The opened file's stat: fstat, or newfstatat on the descriptor where the C
+# library makes fstat of it; the path itself is looked up only by the open.
 row eio-on-fstat "$without_b" "unreadable: $b: Input/output error" \
-  -P "$b" -e trace=%stat,%fstat -e inject=fstat:error=EIO -e inject=newfstatat:error=EIO:when=2
+  -P "$b" -e trace=%stat,%fstat -e inject=fstat:error=EIO -e inject=newfstatat:error=EIO
 row eio-on-close "$all_found" "" \
   -P "$b" -e trace=close -e inject=close:error=EIO
 

@@ -1,7 +1,9 @@
 #include "util/filereader.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,9 +11,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "support/tempdir.h"
 #include "util/appendfile.h"
@@ -173,9 +177,23 @@ TEST(ReadWholeFile, StopsWhenTheSinkSaysSo) {
   }
 }
 
+// A Unix socket at `path`: it cannot be opened at all, unlike a FIFO.
+void makeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
 TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
   TempDir dir;
+  dir.write("a.txt", "text");
   dir.write(".hidden.txt", "text");
+  makeSocket(dir.file("socket.txt"));
   dir.mkdir("dir.txt");
   dir.mkfifo("fifo.txt");
   dir.symlink("/dev/zero", "zero.txt");
@@ -191,7 +209,10 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
       {"nofolder/a.txt", Status::Missing, {}},
       {".hidden.txt", Status::Missing, {}},
       {"dangling.txt", Status::Missing, {}},
+      {"a.txt/", Status::Missing, {}},
+      {"a.txt/b.txt", Status::Missing, {}},
       {"dir.txt", Status::Unreadable, FileError::NotRegularFile},
+      {"socket.txt", Status::Unreadable, FileError::NotRegularFile},
       {"fifo.txt", Status::Unreadable, FileError::NotRegularFile},
       {"zero.txt", Status::Unreadable, FileError::NotRegularFile},
       {"loop.txt", Status::Unreadable, std::make_error_code(std::errc::too_many_symbolic_link_levels)},
@@ -207,22 +228,35 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
   EXPECT_EQ(make_error_code(FileError::NotRegularFile).message(), "not a regular file");
 }
 
-TEST(ReadWholeFile, FileWithoutReadPermissionIsUnreadable) {
+TEST(ReadWholeFile, WithoutPermissionAFileIsUnreadableNotMissing) {
   TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string path = dir.write("locked.txt", "secret");
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  const std::string locked = dir.write("locked.txt", "secret");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const std::string closed = dir.mkdir("closed");
+  dir.write("closed/inside.txt", "secret");
+  ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
 
-  const int result = test::runUnprivileged([&] {
-    FileReader reader;
-    const Seen seen = readAll(reader, path);
-    const ReadOutcome& outcome = seen.outcome;
-    const bool unreadable = outcome.status == Status::Unreadable && seen.calls == 0 && !seen.openedSize &&
-                            outcome.error.category() == std::generic_category();
-    return unreadable ? outcome.error.value() : 0;
-  });
-  if (result == test::kCannotDropPrivileges) GTEST_SKIP() << kNoUnprivilegedUser;
-  EXPECT_EQ(result, EACCES);
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"file that may not be read", locked},
+      {"file in a folder that may not be entered", closed + "/inside.txt"},
+      {"missing file in a folder that may not be entered", closed + "/none.txt"},
+  };
+  for (const auto& c : cases) {
+    const int result = test::runUnprivileged([&] {
+      FileReader reader;
+      const Seen seen = readAll(reader, c.path);
+      const ReadOutcome& outcome = seen.outcome;
+      const bool unreadable = outcome.status == Status::Unreadable && seen.calls == 0 && !seen.openedSize &&
+                              outcome.error.category() == std::generic_category();
+      return unreadable ? outcome.error.value() : 0;
+    });
+    if (result == test::kCannotDropPrivileges) GTEST_SKIP() << kNoUnprivilegedUser;
+    EXPECT_EQ(result, EACCES) << c.name;
+  }
 }
 
 TEST(ReadWholeFile, ReadsOnlyTheBytesThereWereAtOpening) {
@@ -286,6 +320,32 @@ TEST(ReadWholeFile, ReadsPastTwoGigabytes) {
   std::string found;
   for (const auto& [mark, byte] : seen) found += byte;
   EXPECT_EQ(found, "MIDEND");
+}
+
+// A descriptor opened on a thread with a table of its own is not one the
+// other threads can use, and the reader works there as anywhere.
+TEST(UseOwnDescriptorTable, KeepsTheThreadsDescriptorsFromTheOthers) {
+  TempDir dir;
+  const std::string path = dir.write("f.txt", "own table");
+  struct stat file {};
+  ASSERT_EQ(::stat(path.c_str(), &file), 0);
+
+  std::error_code error;
+  int fd = -1;
+  Seen seen;
+  std::thread([&] {
+    error = useOwnDescriptorTable();
+    if (error) return;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileReader reader;
+    seen = readAll(reader, path);
+  }).join();
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(seen.bytes, "own table");
+  struct stat here {};
+  const bool sameFile = ::fstat(fd, &here) == 0 && here.st_dev == file.st_dev && here.st_ino == file.st_ino;
+  EXPECT_FALSE(sameFile) << "descriptor " << fd << " of the other thread is open here";
 }
 
 }  // namespace
