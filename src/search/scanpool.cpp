@@ -174,6 +174,10 @@ struct ScanPool::Shared {
 
   static void work(const std::shared_ptr<Shared>& self, const std::unique_ptr<FileReader>& reader) {
     Shared& s = *self;
+    // Opens and closes of many threads at once queue on the one lock of a
+    // shared descriptor table. Without a table of its own a worker still
+    // reads, only slower.
+    (void)useOwnDescriptorTable();
     const std::size_t n = s.names.size();
     for (;;) {
       if (!s.waitWhileHeld()) break;
