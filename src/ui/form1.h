@@ -95,7 +95,8 @@ class Form1 : public QWidget, public RunWindow {
 
   QPointer<Form2> form2_;
   bool unloaded_ = false;
-  // Last: destroyed first, so its workers are gone before the widgets.
+  // Last: destroyed first, so the run lets go of the window before the
+  // widgets go (it waits for no worker).
   SearchRun run_;
 };
 

@@ -22,6 +22,9 @@ struct LimitCase {
   // The transcript, given the searched folder.
   std::function<std::string(const TempDir&)> expected;
   std::string searchAfter;  // what the search box holds after Start
+  // The sanitizers check an object's type through a pipe of their own,
+  // which a limit on descriptors refuses them.
+  bool sanitizersNeedIt = false;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.kind; }
@@ -47,7 +50,7 @@ const LimitCase kCases[] = {
          boxes += "box unreadable " + dir.file(name) + ": Too many open files [" + name + " | 0 of 0]\n";
        return boxes + reportLine("key", {});
      },
-     "key"},
+     "key", true},
 };
 
 class ResourceLimit : public ::testing::TestWithParam<LimitCase> {
@@ -57,6 +60,7 @@ class ResourceLimit : public ::testing::TestWithParam<LimitCase> {
 
 TEST_P(ResourceLimit, IsToldAndLeavesNothingHalfDone) {
   const LimitCase& c = GetParam();
+  if (c.sanitizersNeedIt && sanitized()) GTEST_SKIP() << "the sanitizers need free descriptors of their own";
   openToOthers(dir.path());
   dir.write("a.txt", "the key");
   dir.write("b.txt", "a key too");
