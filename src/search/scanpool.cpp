@@ -176,8 +176,11 @@ struct ScanPool::Shared {
     Shared& s = *self;
     // Opens and closes of many threads at once queue on the one lock of a
     // shared descriptor table. Without a table of its own a worker still
-    // reads, only slower.
+    // reads, only slower. ThreadSanitizer counts descriptors per process, so
+    // equal numbers in two tables would look to it like one raced for.
+#ifndef __SANITIZE_THREAD__
     (void)useOwnDescriptorTable();
+#endif
     const std::size_t n = s.names.size();
     for (;;) {
       if (!s.waitWhileHeld()) break;
