@@ -1,5 +1,6 @@
 #include "search/scanpool.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -7,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <vector>
 
 #include "search/matcher.h"
 #include "util/filereader.h"
@@ -21,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 // Room for each worker to run this far ahead of the taker.
 constexpr std::size_t kLookaheadPerWorker = 256;
+
+// Ample for a worker, whose buffer is on the heap.
+constexpr std::size_t kWorkerStack = 512 * 1024;
 
 enum Phase : std::uint8_t { kWaiting, kOpened, kFinished };
 
@@ -59,6 +63,7 @@ struct ScanPool::Shared {
   const std::int64_t interval;  // in Clock ticks
   std::size_t lookahead = 0;    // set before the first worker starts
   const std::unique_ptr<Slot[]> slots;
+  std::vector<std::unique_ptr<FileReader>> readers;  // one a worker; made before any starts
 
   // Written by every worker, once a file: a line of its own each.
   alignas(64) std::atomic<std::size_t> next{0};
@@ -71,6 +76,7 @@ struct ScanPool::Shared {
   std::atomic<std::int64_t> lastRefresh{0};
   std::atomic<int> waitingForRoom{0};
   std::atomic<unsigned> liveWorkers{0};
+  std::atomic<bool> go{false};  // every worker has been made
 
   std::mutex mutex;  // for waits only
   std::condition_variable wake;
@@ -172,8 +178,22 @@ struct ScanPool::Shared {
     ask(result.status != Result::Status::Read);
   }
 
-  static void work(const std::shared_ptr<Shared>& self, const std::unique_ptr<FileReader>& reader) {
-    Shared& s = *self;
+  // What a worker thread holds: a share of the pool, and its reader.
+  struct Worker {
+    std::shared_ptr<Shared> shared;
+    FileReader* reader;
+  };
+
+  static void* work(void* started) {
+    const std::unique_ptr<Worker> worker(static_cast<Worker*>(started));
+    Shared& s = *worker->shared;
+    FileReader& reader = *worker->reader;
+    // Making a thread maps memory; workers faulting pages in meanwhile made
+    // each creation wait, and the last worker began when the first were done.
+    {
+      std::unique_lock lock(s.mutex);
+      s.wake.wait(lock, [&] { return s.go.load() || s.stopped.load(); });
+    }
     // Opens and closes of many threads at once queue on the one lock of a
     // shared descriptor table. Without a table of its own a worker still
     // reads, only slower. ThreadSanitizer counts descriptors per process, so
@@ -186,10 +206,11 @@ struct ScanPool::Shared {
       if (!s.waitWhileHeld()) break;
       const std::size_t index = s.next.fetch_add(1, std::memory_order_relaxed);
       if (index >= n || !s.waitForRoom(index)) break;
-      s.scan(*reader, index);
+      s.scan(reader, index);
     }
     // The last one out makes sure the taker sees the last result.
     if (s.liveWorkers.fetch_sub(1) == 1) s.ask(true);
+    return nullptr;
   }
 };
 
@@ -202,24 +223,47 @@ ScanPool::~ScanPool() { stop(); }
 
 unsigned ScanPool::start(unsigned workers, std::error_code& error) {
   shared_->lookahead = kLookaheadPerWorker * std::size_t{workers};
+  // Detached, and with small stacks: a thread that ends returns its stack to
+  // the C library's cache instead of unmapping megabytes, which at the end of
+  // a run held up every thread still working.
+  pthread_attr_t attributes;
+  if (const int e = pthread_attr_init(&attributes)) {
+    error = {e, std::generic_category()};
+    return 0;
+  }
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, kWorkerStack);
+  // Every buffer first, and freed with the pool, not as each worker ends:
+  // mapping or unmapping memory while other workers fault pages in makes
+  // each wait for the other.
+  try {
+    while (shared_->readers.size() < workers)
+      shared_->readers.push_back(std::make_unique<FileReader>(shared_->matcher.carry()));
+  } catch (const std::bad_alloc&) {
+    error = std::make_error_code(std::errc::not_enough_memory);
+  }
   unsigned started = 0;
-  for (; started < workers; ++started) {
-    std::unique_ptr<FileReader> reader;
+  for (const std::unique_ptr<FileReader>& reader : shared_->readers) {
+    std::unique_ptr<Shared::Worker> worker;
     try {
-      reader = std::make_unique<FileReader>(shared_->matcher.carry());
+      worker.reset(new Shared::Worker{shared_, reader.get()});
     } catch (const std::bad_alloc&) {
       error = std::make_error_code(std::errc::not_enough_memory);
       break;
     }
     shared_->liveWorkers.fetch_add(1);
-    try {
-      std::thread(Shared::work, shared_, std::move(reader)).detach();
-    } catch (const std::system_error& e) {
+    pthread_t thread;
+    if (const int e = pthread_create(&thread, &attributes, &Shared::work, worker.get())) {
       shared_->liveWorkers.fetch_sub(1);
-      error = e.code();
+      error = {e, std::generic_category()};
       break;
     }
+    worker.release();  // the thread's now
+    ++started;
   }
+  pthread_attr_destroy(&attributes);
+  shared_->go.store(true);
+  shared_->wakeAll();
   return started;
 }
 
