@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Room for each worker to run this far ahead of the taker.
-constexpr std::size_t kLookaheadPerWorker = 256;
+constexpr std::size_t kLookaheadPerWorker = 1024;
 
 // Ample for a worker, whose buffer is on the heap.
 constexpr std::size_t kWorkerStack = 512 * 1024;

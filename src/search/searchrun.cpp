@@ -120,20 +120,20 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
 
   const std::size_t n = pool.size();
   std::size_t i = core->taken;
-  std::string file = core->shownFile;
+  const std::string* file = &core->shownFile;  // no copy per file taken
   std::int64_t position = -1;
   std::int64_t length = core->shownLength;
   bool advanced = false;
   for (const ScanPool::Result* result; i < n && (result = pool.finished(i)); ++i) {
-    file = pool.name(i);
+    file = &pool.name(i);
     length = result->length;
     advanced = true;
     if (result->status != ScanPool::Result::Status::Read) {
-      showLabels(*core, file, -1, 0);  // nothing of it was scanned
+      showLabels(*core, *file, -1, 0);  // nothing of it was scanned
       position = -1;
       core->taken = i + 1;
       pool.taken(core->taken);
-      const std::string path = fullPath(core->folder, file);
+      const std::string path = fullPath(core->folder, *file);
       switch (result->status) {
         case ScanPool::Result::Status::Missing:
           showHolding(*core, [&] { core->window.reportMissingFile(path); });
@@ -150,7 +150,7 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
       continue;
     }
     if (result->matchOffset >= 0) {
-      core->matches.push_back(fullPath(core->folder, file));
+      core->matches.push_back(fullPath(core->folder, *file));
       if (result->matchOffset > 0) position = result->matchOffset;
     } else if (length > 0) {
       position = length;
@@ -162,7 +162,7 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
   }
 
   if (i == n) {
-    if (advanced) showLabels(*core, file, position, length);
+    if (advanced) showLabels(*core, *file, position, length);
     if (runReportStage(*core)) core->end(true);
     return;
   }
@@ -175,7 +175,7 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
   if (front.opened)
     showLabels(*core, pool.name(i), front.scanned > 0 ? front.scanned : position, front.length);
   else if (advanced)
-    showLabels(*core, file, position, length);
+    showLabels(*core, *file, position, length);
 }
 
 }  // namespace
