@@ -51,8 +51,8 @@ echo "== tiny, ways of opening (open, fstat, read, close a file each)"
 ways=()
 for threads in "$(nproc)" 1; do
   for way in stat path openat; do ways+=("$openways -t $threads $way tiny"); done
-  ways+=("$openways -t $threads -u path tiny")
 done
+ways+=("$openways -t $(nproc) -u path tiny")  # a descriptor table per thread
 hyperfine -N -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" "${ways[@]}" >/dev/null
 cat "$corpus/.table.md"
 

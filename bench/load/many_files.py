@@ -6,9 +6,9 @@ worker. Slow to set up, so it is not part of the test suite.
   bench/load/many_files.py TRAWLMARK_BENCH [COUNT] [FOLDER]
   bench/load/many_files.py --make FOLDER [COUNT]
 
-COUNT defaults to 100 000; FOLDER (made when missing, kept) defaults to a
-temporary folder that is removed afterwards. With --make the folder is only
-made, unless a complete one is there already: bench/run.sh keeps it.
+COUNT defaults to 100 000; FOLDER (made unless a complete one is there,
+kept) defaults to a temporary folder that is removed afterwards. With --make
+the folder is only made: bench/run.sh keeps it.
 """
 import os
 import re
@@ -24,25 +24,42 @@ import time
 COMPLETE = ".complete"
 
 
+def holds_string(i):
+    return i % 97 == 13
+
+
+def file_name(i):
+    return "f%06d.txt" % i
+
+
 def make_folder(folder, count):
-    """Writes COUNT files; every 97th holds the string. Returns the matches."""
+    """Writes COUNT files; every 97th holds the string."""
     os.makedirs(folder, exist_ok=True)
     marker = os.path.join(folder, COMPLETE)
     if os.path.exists(marker):
         os.remove(marker)
-    expected = []
     for i in range(count):
-        name = "f%06d.txt" % i
         text = "line %d of an ordinary small text file\r\nand a second line\r\n" % i
-        if i % 97 == 13:
+        if holds_string(i):
             half = len(text) // 2
             text = text[:half] + "ThIsTlE" + text[half:]
-            expected.append(os.path.join(folder, name))
-        with open(os.path.join(folder, name), "w", newline="") as f:
+        with open(os.path.join(folder, file_name(i)), "w", newline="") as f:
             f.write(text)
     with open(marker, "w") as f:
         f.write("%d\n" % count)
-    return expected
+
+
+def matches(folder, count):
+    return [os.path.join(folder, file_name(i)) for i in range(count) if holds_string(i)]
+
+
+def ensure_folder(folder, count):
+    """Makes the folder unless a complete one of COUNT files is there."""
+    if complete(folder, count):
+        return
+    started = time.monotonic()
+    make_folder(folder, count)
+    print("made %d files in %s in %.1f s" % (count, folder, time.monotonic() - started))
 
 
 def complete(folder, count):
@@ -75,10 +92,7 @@ def main():
             return 2
         folder = sys.argv[2]
         count = int(sys.argv[3]) if len(sys.argv) > 3 else 100000
-        if not complete(folder, count):
-            started = time.monotonic()
-            make_folder(folder, count)
-            print("made %d files in %s in %.1f s" % (count, folder, time.monotonic() - started))
+        ensure_folder(folder, count)
         return 0
     bench = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
@@ -87,9 +101,8 @@ def main():
     if temporary:
         folder = tempfile.mkdtemp(prefix="trawl-load-")
     try:
-        started = time.monotonic()
-        expected = make_folder(folder, count)
-        print("made %d files in %.1f s" % (count, time.monotonic() - started))
+        ensure_folder(folder, count)
+        expected = matches(folder, count)
         want = ["Trawlmark Results for \"thistle\":", ""] + expected + [""]
         timed_run(bench, folder, 0)  # warms the cache
         for workers in (0, 1):

@@ -16,7 +16,6 @@
 #include "support/tempdir.h"
 
 namespace trawl {
-
 namespace {
 
 using test::readFile;
