@@ -65,7 +65,8 @@ struct ScanPool::Shared {
   const std::unique_ptr<Slot[]> slots;
   std::vector<std::unique_ptr<FileReader>> readers;  // one a worker; made before any starts
 
-  // Written by every worker, once a file: a line of its own each.
+  // Moved once a file, by every worker (next) and by the taker (consumed):
+  // a line each.
   alignas(64) std::atomic<std::size_t> next{0};
   alignas(64) std::atomic<std::size_t> consumed{0};
   // Read at every chunk, rarely written.
