@@ -1,14 +1,18 @@
-// trawlmark-bench [--workers N] [--stop-after-ms MS] FOLDER STRING
+// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING
 //
 // Runs the program's own search over FOLDER, with a window that shows
-// nothing, and prints the report. With --stop-after-ms it presses Stop after
-// that long instead and prints on stderr how long the run took to wind down.
+// nothing, and prints the report; every box goes to stderr as one line.
+// With --log the report is also appended to PATH, as Keep Log does. With
+// --stop-after-ms it presses Stop after that long instead, prints on stderr
+// the labels as they stood and how long Stop took, and exits as a closing
+// window does, whatever a worker is still blocked in.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "search/headlesswindow.h"
@@ -19,15 +23,27 @@ namespace {
 
 class ReportPrinter : public trawl::HeadlessWindow {
  public:
+  std::string label1, label2 = "0", label3 = "0";
+
+  void setCurrentFile(const std::string& name) override { label1 = name; }
+  void setPosition(std::int64_t bytes) override { label2 = std::to_string(bytes); }
+  void setLength(std::int64_t bytes) override { label3 = std::to_string(bytes); }
+
+  void reportCannotStart(std::error_code reason) override { std::cerr << "cannot start: " << reason.message() << '\n'; }
   void reportMissingFile(const std::string& path) override { std::cerr << "missing: " << path << '\n'; }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
     std::cerr << "unreadable: " << path << ": " << reason.message() << '\n';
   }
+  void reportFolderGone(const std::string& folder) override { std::cerr << "folder gone: " << folder << '\n'; }
+  void reportLogFailed(const std::string& path, std::error_code reason) override {
+    std::cerr << "log failed: " << path << ": " << reason.message() << '\n';
+  }
+  void reportLogNotResponding(const std::string& path) override { std::cerr << "log not responding: " << path << '\n'; }
   void showReport(const std::string& report) override { std::cout << report << '\n'; }
 };
 
 int usage() {
-  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] FOLDER STRING\n";
+  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING\n";
   return 2;
 }
 
@@ -43,6 +59,8 @@ int main(int argc, char** argv) {
       options.workers = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     else if (std::strcmp(argv[i], "--stop-after-ms") == 0)
       stopAfterMs = std::strtol(argv[i + 1], nullptr, 10);
+    else if (std::strcmp(argv[i], "--log") == 0)
+      options.logPath = argv[i + 1];
     else
       return usage();
   }
@@ -51,6 +69,7 @@ int main(int argc, char** argv) {
   ReportPrinter window;
   window.folder = argv[i];
   window.search = argv[i + 1];
+  window.logKept = !options.logPath.empty();
   std::error_code error;
   window.files = trawl::listTextFiles(window.folder, &error);
   if (error) {
@@ -59,7 +78,7 @@ int main(int argc, char** argv) {
   }
 
   auto run = std::make_unique<trawl::SearchRun>(window, options);
-  run->Command1_Click();
+  run->start();
   if (stopAfterMs < 0) {
     window.runUntil([&] { return !run->running(); }, std::chrono::hours(24));
     return 0;
@@ -69,9 +88,10 @@ int main(int argc, char** argv) {
     std::cerr << "the run had ended before Stop\n";
     return 1;
   }
+  std::cerr << "labels at stop: " << window.label1 << " | " << window.label2 << " of " << window.label3 << '\n';
   const auto pressed = Clock::now();
-  run->Command2_Click();
-  run.reset();  // waits for the workers
+  run->stop();
+  run.reset();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
   std::fprintf(stderr, "stopped in %.2f ms\n", ms);
   return 0;

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,23 +32,28 @@ class HeadlessWindow : public RunWindow {
   void setPosition(std::int64_t) override {}
   void setLength(std::int64_t) override {}
   void reportEmptySearchString() override {}
+  void reportCannotStart(std::error_code) override {}
   void reportMissingFile(const std::string&) override {}
   void reportUnreadableFile(const std::string&, std::error_code) override {}
+  void reportFolderGone(const std::string&) override {}
   void reportPaused() override {}
   void reportLogFailed(const std::string&, std::error_code) override {}
+  void reportLogNotResponding(const std::string&) override {}
   void showReport(const std::string&) override {}
 
-  void post(std::function<void()> task) override;
+  void post(std::chrono::milliseconds delay, std::function<void()> task) override;
 
-  // Runs posted tasks on this thread until `done` holds; false when
-  // `timeout` passed first.
+  // Runs posted tasks on this thread, each once its time has come, until
+  // `done` holds; false when `timeout` passed first.
   bool runUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
  private:
+  using Clock = std::chrono::steady_clock;
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
+  // By the time each is due; tasks due at once keep the order they came in.
+  std::multimap<Clock::time_point, std::function<void()>> tasks_;
 };
 
 }  // namespace trawl

@@ -2,10 +2,23 @@
 // The main window as a search run sees it.
 //
 // The run calls every method but post() on the user-interface thread, from
-// inside its own handlers or from a task it posted. The methods that report
-// (report*) are modal: they return once the user has been told, and the scan
-// holds meanwhile. The run never words a message; the window does.
+// inside SearchRun's own methods or from a task it posted. The run never
+// words a message; the window does.
+//
+// The report* methods are modal: each returns once the user has been told,
+// and the scan holds meanwhile (workers stand still, nothing is taken). While
+// one is open the window goes on handling the user's events, so these calls
+// may come back into the run from inside it, and the run allows for each:
+//  - SearchRun::stop(): the run ends there; when the box returns nothing
+//    more is shown for it, no box, no report;
+//  - SearchRun::pause(): a second box on top; the scan holds until both
+//    have returned;
+//  - SearchRun::abandon() (the window closes): as stop(), and the window may
+//    be destroyed once the box has returned; the run touches it no more;
+//  - SearchRun::start(): does nothing while a run goes on.
+// Every other method returns without calling back into the run.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,36 +36,52 @@ class RunWindow {
   virtual void setSearchText(const std::string& text) = 0;
 
   // The folder list's path (Dir1) and the file list's entries (File1) in
-  // list order, both as the file system's bytes.
+  // list order, both as the file system's bytes. Read once, at Start.
   virtual std::string folderPath() const = 0;
   virtual std::vector<std::string> fileNames() const = 0;
 
   // Progress: the file being read (Label1, its listed name), the bytes of it
-  // scanned without a match (Label2), its length (Label3).
+  // scanned without a match (Label2), its length (Label3). Called at most
+  // about 30 times a second, and only with what changed.
   virtual void setCurrentFile(const std::string& name) = 0;
   virtual void setPosition(std::int64_t bytes) = 0;
   virtual void setLength(std::int64_t bytes) = 0;
 
-  // Keep Log (Check1) is not clear.
+  // Keep Log (Check1) is not clear. Read once, at the report stage.
   virtual bool keepLog() const = 0;
 
-  // Start with an empty search box.
+  // Start with an empty search box; nothing has changed. Called from
+  // start(), outside any run, so nothing can come back into one.
   virtual void reportEmptySearchString() = 0;
-  // A listed file that is gone when its turn comes.
+  // Start found no thread to scan with; `reason` is the system's. Nothing
+  // has changed, as after an empty search box.
+  virtual void reportCannotStart(std::error_code reason) = 0;
+  // A listed file that is gone when its turn comes. The run goes on.
   virtual void reportMissingFile(const std::string& path) = 0;
-  // A listed file that exists but could not be read, and why.
+  // A listed file that exists but could not be read, and why. The run goes on.
   virtual void reportUnreadableFile(const std::string& path, std::error_code reason) = 0;
-  // Pause: returns when the user wants the run to go on.
+  // The searched folder itself is gone (moved or removed): one box for all
+  // its files, after which the run ends as after Stop, with no report.
+  virtual void reportFolderGone(const std::string& folder) = 0;
+  // Pause: returns when the user wants the run to go on. Called from
+  // pause(), also outside a run.
   virtual void reportPaused() = 0;
   // The log entry could not be appended; the log keeps the bytes it had.
+  // The report follows unless the run was stopped or abandoned meanwhile.
   virtual void reportLogFailed(const std::string& logPath, std::error_code reason) = 0;
+  // The log did not answer within a few seconds (a stalled disk). The
+  // entry may still land later, whole; the report follows as above.
+  virtual void reportLogNotResponding(const std::string& logPath) = 0;
 
-  // A completed run's report: show the results window with this text.
+  // A completed run's report: show the results window with this text. Not
+  // modal; the run ends when it returns.
   virtual void showReport(const std::string& report) = 0;
 
-  // Runs `task` on the user-interface thread soon, after pending events.
-  // Thread-safe; the only method called from other threads.
-  virtual void post(std::function<void()> task) = 0;
+  // Runs `task` on the user-interface thread once `delay` has passed and
+  // pending events have been handled. Thread-safe: the only method called
+  // from other threads. Tasks may run after the run has ended; they then do
+  // nothing.
+  virtual void post(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 };
 
 }  // namespace trawl

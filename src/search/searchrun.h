@@ -2,11 +2,12 @@
 // Start, Stop and Pause of the main window, and the report stage that ends a
 // completed run.
 //
-// Files are scanned off the user-interface thread by a small pool of workers
-// and taken in file-list order on that thread, so the match list, the labels'
-// final state and the report are those of a sequential scan. The window's
-// labels are refreshed at a bounded rate, about 30 times a second.
+// Files are scanned off the user-interface thread by a ScanPool and taken in
+// file-list order on that thread, so the match list, the labels' final state
+// and the report are those of a sequential scan. The window's labels are
+// refreshed at a bounded rate, about 30 times a second.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,26 +22,30 @@ struct RunOptions {
   unsigned workers = 0;                    // 0: one per core
   std::string logPath;                     // empty: defaultLogPath()
   std::function<std::string()> timeOfDay;  // empty: timeOfDayText()
+  // How long the report stage waits for the log before saying it does not
+  // respond.
+  std::chrono::milliseconds logPatience = std::chrono::seconds(3);
 };
 
 class SearchRun {
  public:
   explicit SearchRun(RunWindow& window, RunOptions options = {});
-  // Abandons a run in progress and waits for its workers.
+  // Abandons a run in progress. Never waits for a worker, not even one
+  // stuck in a read of a stalled disk: the window can close at once.
   ~SearchRun();
   SearchRun(const SearchRun&) = delete;
   SearchRun& operator=(const SearchRun&) = delete;
 
-  // Start. An empty search box is reported and nothing changes. Otherwise the
-  // box gets its lowercased text and a run begins over the folder path, file
-  // list and string as they are now; it returns at once. Start while a run
-  // goes on does nothing.
-  void Command1_Click();
-  // Stop: the run ends at once, with no report and no log entry; no further
-  // file is read.
-  void Command2_Click();
-  // Pause: reports the pause and holds the scan until the window returns.
-  void Command3_Click();
+  // An empty search box, or no thread to scan with, is reported and nothing
+  // changes. Otherwise the box gets its lowercased text and a run begins over
+  // the folder path, file list and string as they are now; it returns at
+  // once. Does nothing while a run goes on.
+  void start();
+  // The run ends at once, with no report and no log entry; no further file
+  // is read.
+  void stop();
+  // Reports the pause and holds the scan until the window returns.
+  void pause();
 
   // The window is closing: end any run without report or log entry.
   void abandon();
@@ -64,12 +69,10 @@ class SearchRun {
   // the report), stopped or abandoned. For tests and the bench tool.
   void setFinishedCallback(std::function<void(bool completed)> callback);
 
-  // The current run and the threads of ended ones.
-  struct Impl;
-
  private:
+  struct Impl;
   RunWindow& window_;
-  RunOptions options_;
+  const RunOptions options_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <limits>
 
 #include "settings/settings.h"
@@ -197,9 +198,9 @@ void Form1::Dir1_Change() {
   Label9->setText(QString::number(File1->count()));
 }
 
-void Form1::Command1_Click() { run_.Command1_Click(); }
-void Form1::Command2_Click() { run_.Command2_Click(); }
-void Form1::Command3_Click() { run_.Command3_Click(); }
+void Form1::Command1_Click() { run_.start(); }
+void Form1::Command2_Click() { run_.stop(); }
+void Form1::Command3_Click() { run_.pause(); }
 void Form1::Command4_Click() { showHoldingBox(messages::help()); }
 
 void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
@@ -235,6 +236,10 @@ void Form1::reportEmptySearchString() {
   messages::showBox(this, messages::emptySearchString(), BoxStyle::Critical, messages::kErrorTitle);
 }
 
+void Form1::reportCannotStart(std::error_code reason) {
+  messages::showBox(this, messages::cannotStart(reason), BoxStyle::Critical, messages::kErrorTitle);
+}
+
 void Form1::reportMissingFile(const std::string& path) {
   messages::showBox(this, messages::missingFile(fromBytes(path)), BoxStyle::Critical, messages::kErrorTitle);
 }
@@ -244,10 +249,19 @@ void Form1::reportUnreadableFile(const std::string& path, std::error_code reason
                     messages::kErrorTitle);
 }
 
+void Form1::reportFolderGone(const std::string& folder) {
+  messages::showBox(this, messages::folderGone(fromBytes(folder)), BoxStyle::Critical, messages::kErrorTitle);
+}
+
 void Form1::reportPaused() { messages::showBox(this, messages::paused(), BoxStyle::Plain); }
 
 void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) {
   messages::showBox(this, messages::logFailed(fromBytes(logPath), reason), BoxStyle::Critical,
+                    messages::kErrorTitle);
+}
+
+void Form1::reportLogNotResponding(const std::string& logPath) {
+  messages::showBox(this, messages::logNotResponding(fromBytes(logPath)), BoxStyle::Critical,
                     messages::kErrorTitle);
 }
 
@@ -266,8 +280,15 @@ void Form1::showReport(const std::string& report) {
   if (loaded) form2_->activateWindow();
 }
 
-void Form1::post(std::function<void()> task) {
-  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+void Form1::post(std::chrono::milliseconds delay, std::function<void()> task) {
+  if (delay <= std::chrono::milliseconds::zero()) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    return;
+  }
+  // The timer is made on this window's thread, whichever thread asks.
+  QMetaObject::invokeMethod(
+      this, [this, delay, task = std::move(task)]() mutable { QTimer::singleShot(delay, this, std::move(task)); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace trawl

@@ -54,12 +54,15 @@ class Form1 : public QWidget, public RunWindow {
   void setLength(std::int64_t bytes) override;
   bool keepLog() const override;
   void reportEmptySearchString() override;
+  void reportCannotStart(std::error_code reason) override;
   void reportMissingFile(const std::string& path) override;
   void reportUnreadableFile(const std::string& path, std::error_code reason) override;
+  void reportFolderGone(const std::string& folder) override;
   void reportPaused() override;
   void reportLogFailed(const std::string& logPath, std::error_code reason) override;
+  void reportLogNotResponding(const std::string& logPath) override;
   void showReport(const std::string& report) override;
-  void post(std::function<void()> task) override;
+  void post(std::chrono::milliseconds delay, std::function<void()> task) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -92,7 +95,8 @@ class Form1 : public QWidget, public RunWindow {
 
   QPointer<Form2> form2_;
   bool unloaded_ = false;
-  // Last: destroyed first, so its workers are gone before the widgets.
+  // Last: destroyed first, so the run lets go of the window before the
+  // widgets go (it waits for no worker).
   SearchRun run_;
 };
 

@@ -33,7 +33,15 @@ QString emptySearchString() { return QStringLiteral("You must first enter a text
 
 QString paused() { return QStringLiteral("Click \"OK\" to unpause."); }
 
+QString cannotStart(std::error_code reason) {
+  return QStringLiteral("Cannot start the search: %1").arg(reasonText(reason));
+}
+
 QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
+
+QString folderGone(const QString& folder) {
+  return QStringLiteral("Cannot find the folder: %1 (it was moved or removed during the search)").arg(folder);
+}
 
 QString unreadableFile(const QString& path, std::error_code reason) {
   return QStringLiteral("Cannot read file: %1 (%2)").arg(path, reasonText(reason));
@@ -42,6 +50,8 @@ QString unreadableFile(const QString& path, std::error_code reason) {
 QString logFailed(const QString& path, std::error_code reason) {
   return QStringLiteral("Cannot write to log file: %1 (%2)").arg(path, reasonText(reason));
 }
+
+QString logNotResponding(const QString& path) { return QStringLiteral("The log is not responding: ") + path; }
 
 QString folderNotOpened(const QString& path, std::error_code reason) {
   return QStringLiteral("Cannot open folder: %1 (%2)").arg(path, reasonText(reason));

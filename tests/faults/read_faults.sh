@@ -4,7 +4,11 @@
 # The engine runs with one worker over a small folder; each fault must give
 # the file's unreadable line with the system's reason while the run goes on
 # to report the others, and a retried fault must change nothing at all.
+# Stalls hold one system call far longer than the row runs: the program must
+# finish without it, so the call never returns in the trace.
 #   read_faults.sh TRAWLMARK_BENCH ROW     (ROW "all" runs every row)
+# The rows are the lines below that begin with "row" or "stall"; the tests'
+# CMakeLists.txt reads their names from here.
 set -uo pipefail
 bench=$1
 only=$2
@@ -28,33 +32,58 @@ printf 'nothing\r\n' >"$dir/d.txt"
 a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt
 
 failures=0
+ran=0
 # row NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]: no args, no strace
 row() {
-  local name=$1 matches=$2 errors=$3
-  shift 3
+  check "" injected "$@"
+}
+# stall NAME BENCH_OPTIONS EXPECTED_MATCHES EXPECTED_STDERR STRACE ARGS...:
+# EXPECTED_MATCHES "-" when the run is stopped and no report is due.
+stall() {
+  local name=$1 options=$2
+  shift 2
+  check "$options" stalled "$name" "$@"
+}
+
+# check BENCH_OPTIONS PROOF NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]
+check() {
+  local options=$1 proof=$2 name=$3 matches=$4 errors=$5
+  shift 5
   [ "$only" = all ] || [ "$only" = "$name" ] || return 0
+  ran=$((ran + 1))
   local cmd=(timeout 20)
   # LeakSanitizer cannot work under ptrace; a sanitized build keeps the rest.
   [ $# -gt 0 ] && cmd+=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
                         strace -f -qq -o "$dir.trace" "$@")
   : >"$dir.trace"
-  cmd+=("$bench" --workers 1 "$dir" key)
+  # shellcheck disable=SC2206  # options are words without spaces
+  cmd+=("$bench" --workers 1 $options "$dir" key)
   "${cmd[@]}" >"$dir.out" 2>"$dir.err"
   local rc=$?
-  # The time line differs from run to run; CR LF compares as LF.
-  local report expected_report
+  # The time line differs from run to run; CR LF compares as LF. How long
+  # Stop took varies too, and strace may speak of a stall it still holds.
+  local report expected_report stderr
   report=$(tr -d '\r' <"$dir.out" | grep -v '^Generated at ')
   expected_report=$(printf 'Trawlmark Results for "key":\n\n%s\n' "$matches")
-  # A fault that never landed would prove nothing.
+  [ "$matches" = - ] && expected_report=""
+  stderr=$(grep -v -e '^stopped in ' -e '^strace: ' "$dir.err")
+  # A fault that never landed would prove nothing; a stall must still be
+  # under way when the program has finished.
   local injected
-  injected=$(grep -c 'INJECTED' "$dir.trace")
-  if [ $rc -ne 0 ] || [ "$report" != "$expected_report" ] || [ "$(cat "$dir.err")" != "$errors" ] ||
+  if [ "$proof" = stalled ]; then
+    injected=$(grep -c '= ?$' "$dir.trace")
+    grep -q 'resumed>' "$dir.trace" && injected=0
+  else
+    injected=$(grep -c 'INJECTED' "$dir.trace")
+  fi
+  if [ $rc -ne 0 ] || [ "$report" != "$expected_report" ] || [ "$stderr" != "$errors" ] ||
      { [ $# -gt 0 ] && [ "$injected" -eq 0 ]; }; then
     echo "FAIL $name (exit $rc, $injected faults injected)"
     echo "-- expected report:"; echo "$expected_report"
     echo "-- report:"; echo "$report"
     echo "-- expected stderr:"; echo "$errors"
     echo "-- stderr:"; cat "$dir.err"
+    [ "$proof" = stalled ] && { echo "-- trace:"; cat "$dir.trace"; }
     failures=$((failures + 1))
   else
     echo "ok   $name ($injected faults injected)"
@@ -97,5 +126,21 @@ row eio-on-fstat "$without_b" "unreadable: $b: Input/output error" \
 row eio-on-close "$all_found" "" \
   -P "$b" -e trace=close -e inject=close:error=EIO
 
+# Closing the window (here: Stop, then the end of the program) while a read
+# hangs: the program ends at once, and the labels name the file whose read
+# hangs, with its length.
+stall close-while-a-read-hangs "--stop-after-ms 300" - "labels at stop: b.txt | 4 of 300005" \
+  -P "$b" -e trace=read -e inject=read:delay_enter=8000000
+# A log whose opening hangs: the user is told within a few seconds, the
+# report is still shown, and the program ends without waiting for the log.
+log=$dir/log/trawlmrk.log
+mkdir -p "$dir/log"
+stall log-hangs "--log $log" "$all_found" "log not responding: $log" \
+  -P "$log" -e trace=openat -e inject=openat:delay_enter=8000000
+
 rm -f "$dir.out" "$dir.err" "$dir.trace"
+if [ $ran -eq 0 ]; then
+  echo "no row named \"$only\""
+  exit 2
+fi
 [ $failures -eq 0 ]

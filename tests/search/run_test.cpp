@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
-#include "support/recordingwindow.h"
 #include "search/searchrun.h"
+#include "support/recordingwindow.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 
 namespace trawl {
@@ -21,8 +23,6 @@ using namespace std::chrono_literals;
 using test::RecordingWindow;
 using test::TempDir;
 
-constexpr const char* kTime = "1:02:03 pm";
-
 class RunTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -30,37 +30,23 @@ class RunTest : public ::testing::Test {
   RecordingWindow window;
   std::string logPath = state.file("Marlowfen/trawlmrk.log");
 
-  RunOptions options(unsigned workers = 0) {
-    RunOptions o;
-    o.workers = workers;
-    o.logPath = logPath;
-    o.timeOfDay = [] { return std::string(kTime); };
-    return o;
-  }
+  RunOptions options(unsigned workers = 0) { return test::fixedTimeOptions(logPath, workers); }
 
   void list(std::vector<std::string> names, std::string folder = {}) {
     window.folder = folder.empty() ? dir.path() : folder;
     window.files = std::move(names);
   }
 
-  // Start, then play the user-interface thread until the run has ended.
-  void runToEnd(SearchRun& run) {
-    run.Command1_Click();
-    ASSERT_TRUE(window.runUntil([&] { return !run.running(); })) << window.transcript;
-  }
+  void runToEnd(SearchRun& run) { ASSERT_TRUE(test::runToEnd(run, window)) << window.transcript; }
 
-  std::string report(const std::vector<std::string>& paths) const {
-    std::string r = "report\nTrawlmark Results for \"" + window.search + "\":\r\n\r\n";
-    if (paths.empty()) r += "Search string was not found in these files.\r\n";
-    for (const auto& p : paths) r += p + "\r\n";
-    return r + "\r\nGenerated at " + kTime + "\n";
-  }
+  // The report line for the string the box now shows.
+  std::string report(const std::vector<std::string>& paths) const { return test::reportLine(window.search, paths); }
 };
 
 TEST_F(RunTest, EmptySearchStringIsReportedAndChangesNothing) {
   list({dir.write("a.txt", "abc")});
   SearchRun run(window, options());
-  run.Command1_Click();
+  run.start();
   EXPECT_FALSE(run.running());
   EXPECT_EQ(window.transcript, "box empty search string [ | 0 of 0]\n");
   EXPECT_EQ(window.labels(), " | 0 of 0");
@@ -121,8 +107,7 @@ TEST_F(RunTest, LabelsEndAsASequentialScanLeavesThem) {
     w.files = names;
     w.search = "KEY";
     SearchRun run(w, options());
-    run.Command1_Click();
-    ASSERT_TRUE(w.runUntil([&] { return !run.running(); }));
+    ASSERT_TRUE(test::runToEnd(run, w));
     EXPECT_EQ(w.labels(), c.labels);
     std::string paths;
     for (const auto& f : c.found) paths += folder.file(f) + "\r\n";
@@ -148,6 +133,55 @@ TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
                 report({dir.file("a.txt"), dir.file("z.txt")}));
 }
 
+// The folder itself went away (here before Start, so that no file of it is
+// read first): one box names it, not one per file, and the run ends as
+// after Stop. Whatever the user does inside the box, that is all.
+TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
+  struct Case {
+    const char* name;
+    void (*inBox)(SearchRun&);
+  };
+  const Case cases[] = {
+      {"the box is dismissed", [](SearchRun&) {}},
+      {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
+      {"Pause inside the box", [](SearchRun& run) { run.pause(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir parent;
+    const std::string folder = parent.mkdir("searched");
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) names.push_back(parent.write("searched/f" + std::to_string(i) + ".txt", "key"));
+    for (std::string& name : names) name = name.substr(folder.size() + 1);
+    ASSERT_EQ(std::rename(folder.c_str(), parent.file("moved").c_str()), 0);
+
+    RecordingWindow w;
+    w.folder = folder;
+    w.files = names;
+    w.search = "key";
+    w.logKept = true;
+    SearchRun run(w, options());
+    int ends = 0;
+    run.setFinishedCallback([&](bool completed) {
+      ++ends;
+      EXPECT_FALSE(completed);
+    });
+    bool inBox = false;
+    w.onBox = [&] {
+      if (inBox) return;
+      inBox = true;
+      c.inBox(run);
+    };
+    ASSERT_TRUE(test::runToEnd(run, w)) << w.transcript;
+    w.runUntil([] { return false; }, 50ms);  // what is still queued comes to nothing
+    const std::string pausedInside = c.inBox == cases[2].inBox ? "box paused [f0.txt | 0 of 0]\n" : "";
+    EXPECT_EQ(w.transcript, "box folder gone " + folder + " [f0.txt | 0 of 0]\n" + pausedInside);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(access(logPath.c_str(), F_OK), 0);
+  }
+}
+
 TEST_F(RunTest, RootFolderJoinsWithoutASecondSlash) {
   list({"trawlmark-no-such-file.txt"}, "/");
   window.search = "x";
@@ -165,10 +199,10 @@ TEST_F(RunTest, StopEndsTheRunWithoutReportAndReadsNoFurtherFile) {
   window.search = "absent";
   window.logKept = true;
   SearchRun run(window, options(1));
-  run.Command1_Click();
+  run.start();
   ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt" && window.label2 != "0"; }));
   EXPECT_EQ(window.label3, std::to_string(4LL << 30)) << "the length shows while the file is read";
-  run.Command2_Click();
+  run.stop();
   EXPECT_FALSE(run.running());
   const std::string labelsAtStop = window.labels();
   window.runUntil([] { return false; }, 100ms);  // what is still queued comes to nothing
@@ -190,8 +224,8 @@ TEST_F(RunTest, PauseHoldsTheScanUntilDismissed) {
     window.runUntil([] { return false; }, 200ms);
     reportWhilePaused = window.reports > 0 || !run.running() || !window.label1.empty();
   };
-  run.Command1_Click();
-  run.Command3_Click();
+  run.start();
+  run.pause();
   window.onBox = nullptr;
   ASSERT_TRUE(window.runUntil([&] { return !run.running(); }));
   EXPECT_FALSE(reportWhilePaused);
@@ -202,8 +236,8 @@ TEST_F(RunTest, PauseHoldsTheScanUntilDismissed) {
 
 TEST_F(RunTest, PauseAndStopWithoutARun) {
   SearchRun run(window, options());
-  run.Command2_Click();
-  run.Command3_Click();
+  run.stop();
+  run.pause();
   EXPECT_EQ(window.transcript, "box paused [ | 0 of 0]\n");
 }
 
@@ -212,9 +246,9 @@ TEST_F(RunTest, StartDuringARunDoesNothing) {
   list({"a.txt"});
   window.search = "KEY";
   SearchRun run(window, options());
-  run.Command1_Click();
+  run.start();
   window.search = "other";
-  run.Command1_Click();
+  run.start();
   ASSERT_TRUE(window.runUntil([&] { return !run.running(); }));
   EXPECT_EQ(window.reports, 1);
   window.search = "key";
@@ -229,7 +263,7 @@ TEST_F(RunTest, ChangesDuringARunDoNotReachIt) {
   list({"a.txt"});
   window.search = "key";
   SearchRun run(window, options());
-  run.Command1_Click();
+  run.start();
   window.folder = other.path();
   window.files = {"b.txt"};
   window.search = "";
@@ -245,9 +279,9 @@ TEST_F(RunTest, StartAfterStopBeginsWithAnEmptyMatchList) {
   list({"a.txt", "big.txt"});
   window.search = "key";
   SearchRun run(window, options(2));
-  run.Command1_Click();
+  run.start();
   ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt"; }));
-  run.Command2_Click();
+  run.stop();
   list({"a.txt"});
   runToEnd(run);
   EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
@@ -264,10 +298,10 @@ TEST_F(RunTest, TwoLoggedRunsAppendExactlyTheirEntries) {
   runToEnd(run);
   const std::string separator = std::string(36, '-');
   EXPECT_EQ(test::readFile(logPath),
-            "Trawlmark Results for \"key\":\r\n\r\n" + dir.file("a.txt") + "\r\n\r\nGenerated at " + kTime + "\n" +
+            "Trawlmark Results for \"key\":\r\n\r\n" + dir.file("a.txt") + "\r\n\r\nGenerated at " + test::kFaultTime + "\n" +
                 separator + "\n" +
                 "Trawlmark Results for \"absent\":\r\n\r\nSearch string was not found in these files.\r\n\r\n"
-                "Generated at " + kTime + "\n" + separator + "\n");
+                "Generated at " + test::kFaultTime + "\n" + separator + "\n");
 }
 
 TEST_F(RunTest, KeepLogClearLeavesNoLog) {
@@ -335,8 +369,8 @@ TEST_F(RunTest, StopInsideTheLogFailedBoxShowsNoReport) {
   SearchRun run(window, options());
   bool finished = false;
   run.setFinishedCallback([&](bool) { finished = true; });
-  window.onBox = [&] { run.Command2_Click(); };
-  run.Command1_Click();
+  window.onBox = [&] { run.stop(); };
+  run.start();
   ASSERT_TRUE(window.runUntil([&] { return finished; }));
   EXPECT_EQ(window.reports, 0);
   EXPECT_FALSE(run.running());

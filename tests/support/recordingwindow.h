@@ -26,14 +26,17 @@ class RecordingWindow : public HeadlessWindow {
   void setLength(std::int64_t bytes) override { label3 = std::to_string(bytes); }
 
   void reportEmptySearchString() override { box("empty search string"); }
+  void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
   void reportMissingFile(const std::string& path) override { box("missing " + path); }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
     box("unreadable " + path + ": " + reason.message());
   }
+  void reportFolderGone(const std::string& folder) override { box("folder gone " + folder); }
   void reportPaused() override { box("paused"); }
   void reportLogFailed(const std::string& logPath, std::error_code reason) override {
     box("log failed " + logPath + ": " + reason.message());
   }
+  void reportLogNotResponding(const std::string& logPath) override { box("log not responding " + logPath); }
   void showReport(const std::string& report) override {
     transcript += "report\n" + report + "\n";
     ++reports;

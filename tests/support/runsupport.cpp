@@ -1,4 +1,4 @@
-#include "fault_support.h"
+#include "support/runsupport.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -36,7 +36,7 @@ RunOptions fixedTimeOptions(const std::string& logPath, unsigned workers) {
 }
 
 bool runToEnd(SearchRun& run, RecordingWindow& window) {
-  run.Command1_Click();
+  run.start();
   return window.runUntil([&] { return !run.running(); }, kRunBound);
 }
 
@@ -107,31 +107,26 @@ std::optional<std::string> textFromChild(const std::function<std::string()>& bod
   return text;
 }
 
-bool threadSanitized() {
-#if defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-  return true;
+// GCC names the sanitizers in macros of its own, Clang through __has_feature.
+#if defined(__has_feature)
+#define TRAWL_HAS_FEATURE(name) __has_feature(name)
 #else
-  return false;
+#define TRAWL_HAS_FEATURE(name) 0
 #endif
+
+bool threadSanitized() {
+#if defined(__SANITIZE_THREAD__) || TRAWL_HAS_FEATURE(thread_sanitizer)
+  return true;
 #else
   return false;
 #endif
 }
 
 bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || TRAWL_HAS_FEATURE(address_sanitizer)
   return true;
 #else
-  return false;
-#endif
-#else
-  return false;
+  return threadSanitized();
 #endif
 }
 

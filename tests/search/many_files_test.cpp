@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "fault_support.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 #include "util/folderlisting.h"
 
@@ -25,12 +25,12 @@ class QueueWatchingWindow : public RecordingWindow {
   std::atomic<int> queued{0};
   std::atomic<int> mostQueued{0};
 
-  void post(std::function<void()> task) override {
+  void post(std::chrono::milliseconds delay, std::function<void()> task) override {
     const int now = queued.fetch_add(1) + 1;
     int most = mostQueued.load();
     while (now > most && !mostQueued.compare_exchange_weak(most, now)) {
     }
-    HeadlessWindow::post([this, task = std::move(task)] {
+    HeadlessWindow::post(delay, [this, task = std::move(task)] {
       queued.fetch_sub(1);
       task();
     });

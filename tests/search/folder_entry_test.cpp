@@ -13,7 +13,7 @@
 #include <atomic>
 #include <thread>
 
-#include "fault_support.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 #include "util/folderlisting.h"
 
@@ -238,7 +238,7 @@ TEST_F(ChangingFile, TruncatedWhileReadEndsWhereItsDataEnds) {
   window.files = {"a.txt", "cut.txt"};
 
   SearchRun run(window, fixedTimeOptions({}, 1));
-  run.Command1_Click();
+  run.start();
   // Cut it as soon as the labels show it being read.
   ASSERT_TRUE(window.runUntil([&] { return window.label1 == "cut.txt" || !run.running(); }, kRunBound));
   ASSERT_EQ(::truncate(path.c_str(), kCutTo), 0);

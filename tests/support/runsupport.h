@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the fault, load and interruption tests: whole runs through the
+// Shared by the tests of whole runs: runs through the
 // recording window, their expected transcripts, fixtures too large or too
 // odd for TempDir alone, and runs in a forked child (another user, a process
 // limit) whose transcript comes back to the test.

@@ -18,7 +18,7 @@
 #include <optional>
 #include <random>
 
-#include "fault_support.h"
+#include "support/runsupport.h"
 #include "search/report.h"
 #include "support/tempdir.h"
 #include "util/codepage.h"
@@ -183,7 +183,7 @@ TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequenti
   const auto start = [&] {
     const bool wasRunning = run->running();
     const bool empty = window.search.empty();
-    run->Command1_Click();
+    run->start();
     if (wasRunning) return;  // does nothing
     if (empty) {
       EXPECT_FALSE(run->running());
@@ -210,7 +210,7 @@ TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequenti
   window.onBox = [&] {
     pump(window.paused ? 10ms : 2ms);
     if (!window.paused && chance(8)) {
-      run->Command2_Click();
+      run->stop();
       ++count.stopsInABox;
     }
   };
@@ -227,19 +227,19 @@ TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequenti
       pump(15ms);
       switch (random() % 7) {
         case 0:
-          run->Command2_Click();
+          run->stop();
           EXPECT_FALSE(run->running());
           break;
         case 1:
           window.paused = true;
-          run->Command3_Click();
+          run->pause();
           window.paused = false;
           ++count.pauses;
           break;
         case 2: changeFolder(); break;
         case 3: editSearch(); break;
         case 4:
-          run->Command2_Click();
+          run->stop();
           start();
           ++count.startAgain;
           break;

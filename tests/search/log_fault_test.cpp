@@ -4,6 +4,7 @@
 // whole entry). Then many logged runs of several programs at once.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@
 #include <cstring>
 #include <map>
 
-#include "fault_support.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 
 namespace trawl::test {
@@ -215,6 +216,44 @@ TEST_P(LogFault, IsReportedAndTheLogKeepsItsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LogFault, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// A log that does not answer (here: locked by another program for longer
+// than the run waits) is named in a box, and the report is still shown; a
+// Stop or a close inside the box ends the run there, without the report.
+TEST(LogNotResponding, IsToldWithinThePatienceAndTheReportStillShown) {
+  struct Case {
+    const char* name;
+    void (*inBox)(SearchRun&);
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the box is dismissed", [](SearchRun&) {}, true},
+      {"Stop inside the box", [](SearchRun& run) { run.stop(); }, false},
+      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir state, searched;
+    searched.write("a.txt", "key");
+    const std::string log = state.write("trawlmrk.log", "");
+    HeldByChild holder([&] {
+      const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+      return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    });
+    RecordingWindow window;
+    window.folder = searched.path();
+    window.files = {"a.txt"};
+    window.search = kNeedle;
+    window.logKept = true;
+    RunOptions options = fixedTimeOptions(log);
+    options.logPatience = std::chrono::milliseconds(50);  // well within the append's own wait for the lock
+    SearchRun run(window, options);
+    window.onBox = [&] { c.inBox(run); };
+    ASSERT_TRUE(runToEnd(run, window)) << window.transcript;
+    EXPECT_EQ(window.transcript, "box log not responding " + log + " [a.txt | 0 of 3]\n" +
+                                     (c.reported ? reportLine(kNeedle, {searched.file("a.txt")}) : ""));
+  }
+}
 
 // Four programs keep logging at once: every entry arrives whole, directly
 // followed by its own separator, none lost, none interleaved.
