@@ -15,8 +15,10 @@ wait_for() {  # what, command...
 # Fails while no window bears the name.
 window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 
+# An empty but valid configuration: openbox's defaults, and no error window
+# of its own among the program's.
 start_window_manager() {  # log file
-  openbox --config-file /dev/null >"$1" 2>&1 &
+  openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$1" 2>&1 &
   pids+=($!)
   wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
