@@ -12,6 +12,7 @@
 
 #include "search/matcher.h"
 #include "search/report.h"
+#include "search/spelling.h"
 #include "util/filehelpers.h"
 #include "util/paths.h"
 
@@ -350,7 +351,7 @@ void SearchRun::Command1_Click() {
     window_.reportEmptySearchString();
     return;
   }
-  const std::string needle = QString::fromStdString(text).toLower().toStdString();
+  const std::string needle = lowercase(text);
   window_.setSearchText(needle);
   impl_->joinRetired(false);
 
