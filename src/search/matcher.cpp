@@ -315,7 +315,10 @@ Matcher::Matcher(std::string_view needle, Kernel kernel) : compiled_(std::make_u
   }
   // UTF-16 applies only to a file with a byte-order mark.
   for (const Reading r : {Reading::Utf16LE, Reading::Utf16BE})
-    if (auto s = spell(needle, r)) c.passes.push_back(makePass({{r, std::move(*s)}}, s->size()));
+    if (auto s = spell(needle, r)) {
+      const std::size_t n = s->size();
+      c.passes.push_back(makePass({{r, std::move(*s)}}, n));
+    }
   for (const Pass& p : c.passes) c.carry = std::max(c.carry, std::max<std::size_t>(p.longest, 1) - 1);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include <QByteArray>
 #include <QChar>
@@ -14,19 +13,26 @@
 namespace trawl {
 namespace {
 
-// For each character, the others that lowercase to it.
-const std::unordered_map<char32_t, std::vector<char32_t>>& upperForms() {
-  static const auto table = [] {
-    std::unordered_map<char32_t, std::vector<char32_t>> t;
-    // Every cased script lies below U+20000.
-    for (char32_t x = 0; x < 0x20000; ++x) {
-      if (QChar::isSurrogate(x)) continue;
-      const char32_t lower = lowercaseChar(x);
-      if (lower != x) t[lower].push_back(x);
-    }
-    return t;
-  }();
-  return table;
+// The characters that lowercase to c. Besides its capital and title-case
+// forms, a few capitals share a small letter with another; the tests check
+// this list against every character.
+std::vector<char32_t> formsOf(char32_t c) {
+  struct Shared {
+    char32_t capital, small;
+  };
+  static constexpr Shared kShared[] = {
+      {0x0130, U'i'}, {0x03F4, 0x03B8}, {0x1E9E, 0x00DF}, {0x2126, 0x03C9}, {0x212A, U'k'}, {0x212B, 0x00E5},
+  };
+  std::vector<char32_t> chars;
+  const auto add = [&](char32_t x) {
+    if (lowercaseChar(x) == c && std::find(chars.begin(), chars.end(), x) == chars.end()) chars.push_back(x);
+  };
+  add(c);
+  add(QChar::toUpper(c));
+  add(QChar::toTitleCase(c));
+  for (const Shared& s : kShared)
+    if (s.small == c) add(s.capital);
+  return chars;
 }
 
 Form utf8Form(char32_t c) {
@@ -109,11 +115,7 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
         if (lowercaseChar(cp1252::toUnicode(static_cast<unsigned char>(b))) == c)
           forms.push_back(Form{{static_cast<unsigned char>(b)}, 1});
     } else {
-      std::vector<char32_t> chars;
-      if (lowercaseChar(c) == c) chars.push_back(c);
-      if (const auto it = upperForms().find(c); it != upperForms().end())
-        chars.insert(chars.end(), it->second.begin(), it->second.end());
-      for (const char32_t x : chars)
+      for (const char32_t x : formsOf(c))
         forms.push_back(reading == Reading::Utf8 ? utf8Form(x) : utf16Form(x, reading == Reading::Utf16BE));
     }
     if (forms.empty()) return std::nullopt;

@@ -117,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"several_occurrences_first_wins", "one RAVEN two raven", "raven", 4},
         Case{"overlapping_occurrences", "aaAAa", "aaa", 0},
         Case{"empty_needle_matches_first_byte", "abc", "", 0},
-        Case{"empty_needle_empty_file", "", "", -1}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+        Case{"empty_needle_empty_file", "", "", -1}));
 
 TEST(Matcher, CarriesThePatternBytesLessOne) {
   // The longest spelling counts: UTF-16 takes two bytes a character, and in
@@ -262,8 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"kelvin_sign_cut_off_by_the_end", "\xE2\x84", "k", false},
         ReadingCase{"kelvin_then_accent_both_readings", "x\xE2\x84\xAA\xC3\x89", "ké", true},
         ReadingCase{"invalid_utf8_does_not_match", "m\xC3\xC3\xBCller", "müller", false},
-        ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}),
-    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+        ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}));
 
 // A UTF-8 character split by a chunk boundary, at every place.
 TEST(MatcherReading, SequenceSplitAcrossChunks) {
