@@ -118,6 +118,14 @@ void scanChunked(benchmark::State& state, std::string_view needle, const std::st
       benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What Start pays once per run before the first file.
+void compile(benchmark::State& state, std::string_view needle) {
+  for (auto _ : state) {
+    const Matcher matcher(needle);
+    benchmark::DoNotOptimize(matcher.carry());
+  }
+}
+
 // The ceiling: one absent byte, found by the C library.
 void memchrAbsent(benchmark::State& state) {
   const std::string& text = englishText();
@@ -155,6 +163,10 @@ const bool kRegistered = [] {
                                [](benchmark::State& s) { scanChunked(s, "thistlewaite", englishText()); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  for (const auto& n : kNeedles)
+    benchmark::RegisterBenchmark((std::string("Matcher/compile/") + n.name).c_str(),
+                                 [n](benchmark::State& s) { compile(s, n.text); })
+        ->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

@@ -327,9 +327,19 @@ TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
       u" ", u"\U0001F600", u"i", u"I", u"\u0130", u"å", u"\u212B", u"ω", u"\u2126", u"ß", u"\u1E9E", u"é", u"-"};
   std::mt19937 rng(4);
   const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 2000; ++round) {
+    // UTF-8; UTF-8 with some letters in Windows-1252, so that occurrences in
+    // both readings meet in one file; UTF-16 in either byte order.
+    const std::size_t encoding = below(4);
     std::u16string text;
-    for (std::size_t n = below(300); n > 0; --n) text += letters[below(letters.size())];
+    std::string eightBit;
+    for (std::size_t n = below(300); n > 0; --n) {
+      const std::u16string& letter = letters[below(letters.size())];
+      text += letter;
+      const std::string utf8 = QString::fromStdU16String(letter).toStdString();
+      const auto cp1252 = cp1252::encode(utf8);
+      eightBit += encoding == 1 && cp1252 && below(2) == 0 ? *cp1252 : utf8;
+    }
     std::u16string needleText;
     if (below(2) == 0 && text.size() > 2) {
       const std::size_t from = below(text.size() - 1);
@@ -340,14 +350,12 @@ TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
     const QString needleQ = QString::fromStdU16String(needleText);
     if (needleQ.isEmpty() || needleQ.back().isHighSurrogate()) continue;  // split pair
     const std::string needle = lowercase(needleQ.toStdString());
-    const QString textQ = QString::fromStdU16String(text);
-    const std::string file = below(3) == 0   ? textQ.toUtf8().toStdString()
-                             : below(2) == 0 ? utf16(text, false)
-                                             : utf16(text, true);
+    const std::string file = encoding < 2 ? eightBit : utf16(text, encoding == 3);
     const std::int64_t expected = naiveFind(file, needle);
     for (const auto kernel : kernels()) {
       const Matcher matcher(needle, kernel);
-      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel));
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel) << ", encoding "
+                                      << encoding);
       ASSERT_EQ(findInExact(matcher, file), expected);
       ASSERT_EQ(findStreaming(matcher, file, [&] { return 1 + below(40); }), expected);
     }
