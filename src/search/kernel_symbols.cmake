@@ -1,7 +1,8 @@
 # Run after trawl_search is built: fails when the AVX2 kernel's object
-# defines an external symbol besides its entry point. Such a symbol (an inline
-# function of a shared header, emitted there) is compiled for AVX2, and the
-# linker may pick that copy for code that runs on any processor.
+# defines a function that other objects can be linked to, besides its entry
+# point. Such a function (an inline one of a shared header, emitted there) is
+# compiled for AVX2, and the linker may pick that copy for code that runs on
+# any processor.
 #   cmake -DNM=nm -DOBJECT=kernel_avx2.cpp.o -P kernel_symbols.cmake
 execute_process(COMMAND ${NM} --defined-only ${OBJECT} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -15,8 +16,8 @@ foreach(line IN LISTS lines)
   endif()
   set(kind "${CMAKE_MATCH_1}")
   set(name "${CMAKE_MATCH_2}")
-  # Lowercase kinds are local, except weak (w, v) and unique (u) ones.
-  if(kind MATCHES "^[a-z]$" AND NOT kind MATCHES "^[wvu]$")
+  # Only code counts: global (T), weak (W, w) and indirect (i) functions.
+  if(NOT kind MATCHES "^[TWwi]$")
     continue()
   endif()
   # The entry point, and what a sanitizer adds for itself.

@@ -59,11 +59,14 @@ struct Pass {
   std::size_t minOffset = 0, maxOffset = 0;
   std::size_t longest = 0;  // bytes of the longest occurrence
 
-  // How long a scan takes, relative to one vector pass with no candidates.
-  double cost() const {
-    const ScanFilter v = filter.view();
-    return (v.vector ? 1.0 : 10.0) + 64 * filter.passRate() + (exact ? 0.0 : 50 * filter.passRate());
-  }
+  // How long a scan takes, with each place that passes the filter checked
+  // against the spellings unless the run is all of the only one.
+  double cost() const { return scanCost(filter) + (exact ? 0.0 : 50 * filter.passRate()); }
+
+  // How long the kernel takes, relative to one vector pass that finds no
+  // candidate: the scalar scan is about ten times slower, and a block of 64
+  // positions with a candidate costs about one more pass.
+  static double scanCost(const Filter& f) { return (f.view().vector ? 1.0 : 10.0) + 64 * f.passRate(); }
 };
 
 // The run of byte sets spelt by characters [begin, end) alike in every reading,
@@ -97,8 +100,8 @@ std::vector<std::size_t> prefixLengths(const Spelling& spelling, std::size_t end
   return lengths;
 }
 
-// The pass over the given readings (one needle of `chars` characters) whose
-// run passes fewest places.
+// The pass over the given readings (one needle of `chars` characters) with
+// the run that is cheapest to scan for.
 Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::size_t chars) {
   // A character belongs in a run when it takes one length, the same in
   // every reading.
@@ -118,8 +121,9 @@ Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::si
   std::optional<Filter> bestFilter;
   const auto consider = [&](Choice c) {
     Filter f(runSets(readings, c.begin, c.end, c.leadOnly));
-    if (!bestFilter || f.passRate() < bestFilter->passRate() ||
-        (f.passRate() == bestFilter->passRate() && f.length() > bestFilter->length())) {
+    const double cost = Pass::scanCost(f);
+    if (!bestFilter || cost < Pass::scanCost(*bestFilter) ||
+        (cost == Pass::scanCost(*bestFilter) && f.length() > bestFilter->length())) {
       best = c;
       bestFilter = std::move(f);
     }
