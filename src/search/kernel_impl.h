@@ -92,11 +92,21 @@ std::int64_t scanVector(const ScanFilter& f, const unsigned char* data, std::siz
                            V::splat(f.firstBytes[1]),
                            V::splat(f.secondBytes[0]),
                            V::splat(f.secondBytes[1])};
+  // The refine bytes, spread across vectors once rather than in every block
+  // (a spread takes several instructions without AVX2).
+  constexpr std::size_t kHeld = 16;
+  typename V::Vec heldA[kHeld], heldB[kHeld];
+  const std::size_t held = f.refineCount < kHeld ? f.refineCount : kHeld;
+  for (std::size_t i = 0; i < held; ++i) {
+    heldA[i] = V::splat(f.refineBytes[2 * i]);
+    heldB[i] = V::splat(f.refineBytes[2 * i + 1]);
+  }
   const bool exact = confirm == nullptr && f.refineCoversRun;
   std::size_t pos = from;
   for (; pos <= to && to - pos >= 63; pos += 64) {
     std::uint64_t found = filter64<V, kPair>(vecs, pos);
-    for (std::size_t i = 0; found != 0 && i < f.refineCount; ++i)
+    for (std::size_t i = 0; found != 0 && i < held; ++i) found &= eq64<V>(data + pos + f.refine[i], heldA[i], heldB[i]);
+    for (std::size_t i = held; found != 0 && i < f.refineCount; ++i)
       found &= eq64<V>(data + pos + f.refine[i], V::splat(f.refineBytes[2 * i]), V::splat(f.refineBytes[2 * i + 1]));
     if (found == 0) continue;
     if (exact) return static_cast<std::int64_t>(pos + lowestBit(found));
