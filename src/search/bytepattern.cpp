@@ -61,10 +61,18 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < m; ++i)
     if (small(i) && (!first || score[i] < score[*first])) first = i;
+  const auto makeTables = [&] {
+    tables_.assign(512, 0);
+    for (int b = 0; b < 256; ++b) {
+      tables_[b] = run_[first_].has(static_cast<unsigned char>(b));
+      tables_[256 + b] = run_[second_].has(static_cast<unsigned char>(b));
+    }
+  };
   if (!first) {
     // No position fits the vector kernels: the scalar scan tests the rarest.
     first_ = second_ = static_cast<std::size_t>(std::min_element(score.begin(), score.end()) - score.begin());
     passRate_ = rate(first_);
+    makeTables();
     return;
   }
   // The second position: rarest again; on a tie a different byte, then the
@@ -79,6 +87,7 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
 
   first_ = *first;
   second_ = second.value_or(*first);
+  makeTables();
   firstBytes_ = asPair(members[first_]);
   secondBytes_ = asPair(members[second_]);
   vector_ = true;
@@ -96,6 +105,8 @@ ScanFilter Filter::view() const {
   ScanFilter f{};
   f.sets = words_.data();
   f.length = run_.size();
+  f.firstTable = tables_.data();
+  f.secondTable = tables_.data() + 256;
   f.first = first_;
   f.second = second_;
   f.firstBytes[0] = firstBytes_[0];

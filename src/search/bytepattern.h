@@ -49,6 +49,7 @@ class Filter {
  private:
   std::vector<ByteSet> run_;
   std::vector<std::uint64_t> words_;
+  std::vector<unsigned char> tables_;  // first's, then second's
   std::size_t first_ = 0, second_ = 0;
   std::array<unsigned char, 2> firstBytes_{}, secondBytes_{};
   bool vector_ = false;

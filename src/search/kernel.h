@@ -12,6 +12,10 @@ namespace trawl {
 struct ScanFilter {
   const std::uint64_t* sets;  // four words a position: the bytes the run accepts there
   std::size_t length;         // positions in the run
+  // 256 entries each, nonzero for the bytes accepted at `first` and `second`,
+  // for the scalar scan.
+  const unsigned char* firstTable;
+  const unsigned char* secondTable;
   // The two positions tested first (the same one twice when the run has no
   // second) and their bytes (a lone byte twice); usable by the vector
   // kernels only when `vector` is set.

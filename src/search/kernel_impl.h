@@ -38,12 +38,22 @@ inline bool accepted(const ScanFilter& f, const unsigned char* data, std::size_t
 
 inline std::size_t lowestBit(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_ctzll(bits)); }
 
+template <bool kPair>
+std::int64_t scanScalarWith(const ScanFilter& f, const unsigned char* data, std::size_t from, std::size_t to,
+                            const Confirm* confirm) {
+  const unsigned char* s1 = data + f.first;
+  const unsigned char* s2 = data + f.second;
+  const unsigned char* t1 = f.firstTable;
+  const unsigned char* t2 = f.secondTable;
+  for (std::size_t x = from; x <= to; ++x)
+    if (t1[s1[x]] && (!kPair || t2[s2[x]]) && accepted(f, data, x, confirm)) return static_cast<std::int64_t>(x);
+  return -1;
+}
+
 std::int64_t scanScalar(const ScanFilter& f, const unsigned char* data, std::size_t from, std::size_t to,
                         const Confirm* confirm) {
-  const std::uint64_t* firstSet = f.sets + 4 * f.first;
-  for (std::size_t x = from; x <= to; ++x)
-    if (inSet(firstSet, data[x + f.first]) && accepted(f, data, x, confirm)) return static_cast<std::int64_t>(x);
-  return -1;
+  return f.first != f.second ? scanScalarWith<true>(f, data, from, to, confirm)
+                             : scanScalarWith<false>(f, data, from, to, confirm);
 }
 
 // Bit j: s[j] is a or b, for j < 64.
