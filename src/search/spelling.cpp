@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include <QByteArray>
 #include <QChar>
@@ -119,6 +120,10 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
         forms.push_back(reading == Reading::Utf8 ? utf8Form(x) : utf16Form(x, reading == Reading::Utf16BE));
     }
     if (forms.empty()) return std::nullopt;
+    // One order for every reading, so that equal spellings compare equal.
+    std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
+      return std::tie(a.length, a.bytes) < std::tie(b.length, b.bytes);
+    });
     spelling.push_back(std::move(forms));
   }
   return spelling;
