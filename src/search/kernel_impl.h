@@ -83,10 +83,15 @@ inline std::uint64_t filter64(const FilterVecs<V>& f, std::size_t pos) {
     h[q] = V::eitherOf(V::load(f.s1 + pos + q * V::kWidth), f.a1, f.b1);
     if constexpr (kPair) h[q] = V::both(h[q], V::eitherOf(V::load(f.s2 + pos + q * V::kWidth), f.a2, f.b2));
   }
-  typename V::Vec any = h[0];
+  // Pairwise, so that the ORs do not wait on one another.
+  typename V::Vec any[kVecs];
 #pragma GCC unroll 4
-  for (std::size_t q = 1; q < kVecs; ++q) any = V::either(any, h[q]);
-  if (!V::any(any)) return 0;
+  for (std::size_t q = 0; q < kVecs; ++q) any[q] = h[q];
+#pragma GCC unroll 4
+  for (std::size_t width = kVecs / 2; width > 0; width /= 2)
+#pragma GCC unroll 4
+    for (std::size_t q = 0; q < width; ++q) any[q] = V::either(any[q], any[q + width]);
+  if (!V::any(any[0])) return 0;
   std::uint64_t bits = 0;
 #pragma GCC unroll 4
   for (std::size_t q = 0; q < kVecs; ++q) bits |= V::bits(h[q]) << (q * V::kWidth);
@@ -113,7 +118,8 @@ std::int64_t scanVector(const ScanFilter& f, const unsigned char* data, std::siz
   }
   const bool exact = confirm == nullptr && f.refineCoversRun;
   std::size_t pos = from;
-  for (; pos <= to && to - pos >= 63; pos += 64) {
+  // Blocks whose 64 candidates all lie in [from, to]; from <= to here.
+  for (const std::size_t last = to - from >= 63 ? to - 63 : 0; to - from >= 63 && pos <= last; pos += 64) {
     std::uint64_t found = filter64<V, kPair>(vecs, pos);
     for (std::size_t i = 0; found != 0 && i < held; ++i) found &= eq64<V>(data + pos + f.refine[i], heldA[i], heldB[i]);
     for (std::size_t i = held; found != 0 && i < f.refineCount; ++i)
