@@ -119,17 +119,21 @@ std::int64_t scanVector(const ScanFilter& f, const unsigned char* data, std::siz
   const bool exact = confirm == nullptr && f.refineCoversRun;
   std::size_t pos = from;
   // Blocks whose 64 candidates all lie in [from, to]; from <= to here.
-  for (const std::size_t last = to - from >= 63 ? to - 63 : 0; to - from >= 63 && pos <= last; pos += 64) {
-    std::uint64_t found = filter64<V, kPair>(vecs, pos);
-    for (std::size_t i = 0; found != 0 && i < held; ++i) found &= eq64<V>(data + pos + f.refine[i], heldA[i], heldB[i]);
-    for (std::size_t i = held; found != 0 && i < f.refineCount; ++i)
-      found &= eq64<V>(data + pos + f.refine[i], V::splat(f.refineBytes[2 * i]), V::splat(f.refineBytes[2 * i + 1]));
-    if (found == 0) continue;
-    if (exact) return static_cast<std::int64_t>(pos + lowestBit(found));
-    for (; found != 0; found &= found - 1) {
-      const std::size_t x = pos + lowestBit(found);
-      if ((f.refineCoversRun || runAt(f, data + x)) && (confirm == nullptr || confirm->accept(confirm->state, x)))
-        return static_cast<std::int64_t>(x);
+  if (to - pos >= 63) {
+    const std::size_t last = to - 63;
+    for (; pos <= last; pos += 64) {
+      std::uint64_t found = filter64<V, kPair>(vecs, pos);
+      for (std::size_t i = 0; found != 0 && i < held; ++i)
+        found &= eq64<V>(data + pos + f.refine[i], heldA[i], heldB[i]);
+      for (std::size_t i = held; found != 0 && i < f.refineCount; ++i)
+        found &= eq64<V>(data + pos + f.refine[i], V::splat(f.refineBytes[2 * i]), V::splat(f.refineBytes[2 * i + 1]));
+      if (found == 0) continue;
+      if (exact) return static_cast<std::int64_t>(pos + lowestBit(found));
+      for (; found != 0; found &= found - 1) {
+        const std::size_t x = pos + lowestBit(found);
+        if ((f.refineCoversRun || runAt(f, data + x)) && (confirm == nullptr || confirm->accept(confirm->state, x)))
+          return static_cast<std::int64_t>(x);
+      }
     }
   }
   const std::size_t reach = (f.first > f.second ? f.first : f.second) + 64;
