@@ -1,10 +1,12 @@
 // The matcher against the rule it implements, on every kernel, whole and in
 // chunks. Input: [chunk size - 1] [needle length] [mode] needle... file...
-// Mode bit 0: the needle bytes are taken as UTF-8 as they stand (so invalid
-// text and characters the code page lacks come in); otherwise they are
-// Windows-1252 bytes, lowercased when bit 1 is set. Bit 2 puts a UTF-16
-// byte-order mark (bit 3: big-endian) in front of the file, so that every
-// reading is exercised.
+// Mode bit 0: the needle bytes are taken as UTF-8 (so invalid text and
+// characters the code page lacks come in), lowercased as Start does when bit
+// 4 is set; otherwise they are Windows-1252 bytes, lowercased when bit 1 is
+// set. Bit 2 puts a UTF-16 byte-order mark (bit 3: big-endian) in front of
+// the file, so that every reading is exercised. Every kernel runs each input:
+// one pass for several readings where the needle has letters they spell
+// alike, one per reading where not.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "search/matcher.h"
+#include "search/spelling.h"
 #include "support/naivesearch.h"
 #include "util/codepage.h"
 
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string needle;
   if (mode & 1) {
-    needle = rawNeedle;
+    needle = mode & 16 ? trawl::lowercase(rawNeedle) : std::string(rawNeedle);
   } else {
     std::string bytes(rawNeedle);
     if (mode & 2)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -118,6 +119,22 @@ void scanChunked(benchmark::State& state, std::string_view needle, const std::st
       benchmark::Counter(static_cast<double>(text.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The first read buffer's worth of a text.
+const std::string& slice(const std::string& (*haystack)()) {
+  static std::map<const std::string& (*)(), std::string> slices;
+  auto [it, made] = slices.try_emplace(haystack);
+  if (made) it->second = haystack().substr(0, kChunkSize);
+  return it->second;
+}
+
+// What Start pays once per run before the first file.
+void compile(benchmark::State& state, std::string_view needle) {
+  for (auto _ : state) {
+    const Matcher matcher(needle);
+    benchmark::DoNotOptimize(matcher.carry());
+  }
+}
+
 // The ceiling: one absent byte, found by the C library.
 void memchrAbsent(benchmark::State& state) {
   const std::string& text = englishText();
@@ -155,6 +172,18 @@ const bool kRegistered = [] {
                                [](benchmark::State& s) { scanChunked(s, "thistlewaite", englishText()); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  // The same on one read buffer's worth of text, which stays in the cache:
+  // the kernel's own speed, as the engine sees it after each read. The
+  // needle near the end lies outside it.
+  for (const auto& n : kNeedles)
+    for (std::size_t k = 0; k < std::size(kKernels); ++k)
+      benchmark::RegisterBenchmark((std::string("Matcher/") + n.name + "/" + kKernelNames[k] + "/cached_256KiB").c_str(),
+                                   [n, k](benchmark::State& s) { scanWhole(s, n.text, slice(n.haystack), kKernels[k]); })
+          ->Unit(benchmark::kMicrosecond);
+  for (const auto& n : kNeedles)
+    benchmark::RegisterBenchmark((std::string("Matcher/compile/") + n.name).c_str(),
+                                 [n](benchmark::State& s) { compile(s, n.text); })
+        ->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

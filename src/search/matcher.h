@@ -19,16 +19,16 @@ class Matcher {
   // The fastest kernel this processor runs.
   static Kernel bestKernel();
 
-  // `needle` is the search string as Start leaves it: UTF-8, lowercased.
-  // It is compiled once into byte patterns, one for each reading of a file:
-  //  - Windows-1252, case folded with the code page's table; a needle with a
-  //    character the code page lacks has no such pattern;
-  //  - UTF-8, for a needle that is not all ASCII (an ASCII needle is spelt
-  //    the same in both), and UTF-16 in the byte order of a file's
-  //    byte-order mark, both folded with the simple Unicode lowercase
-  //    mapping, each letter in the forms spelt in as many bytes as it.
-  // A file matches where any reading holds the needle. An empty needle
-  // matches at the first byte of any file that has one.
+  // `needle` is the search string as Start leaves it: UTF-8, lowercased
+  // with lowercase() (spelling.h). It is spelt once for each reading of a
+  // file: Windows-1252, where a byte matches when the code page's table
+  // lowercases it to the needle's character (a needle with a character the
+  // code page lacks has no such spelling); UTF-8, and UTF-16 in the byte
+  // order of a file's byte-order mark, where a character matches when the
+  // simple lowercase mapping takes it to the needle's, whatever its length in
+  // bytes (İ for i, the Kelvin sign for k). A file matches where any reading
+  // holds the needle. An empty needle matches at the first byte of any file
+  // that has one.
   explicit Matcher(std::string_view needle);
   // The same on a chosen kernel, for tests and benchmarks; one that this
   // processor lacks gives way to bestKernel().
@@ -40,7 +40,8 @@ class Matcher {
   Kernel kernel() const;
 
   // Bytes a chunk must repeat from the previous one so that no occurrence is
-  // split: the longest pattern's length minus one (0 when nothing can match).
+  // split: the longest occurrence's length minus one (0 when nothing can
+  // match).
   std::size_t carry() const;
 
   // One file's search, fed the chunks that FileReader delivers (consecutive
@@ -50,7 +51,7 @@ class Matcher {
    public:
     // File offset of the first occurrence in the file, once this chunk
     // settles it; else -1. An occurrence near the chunk's end may wait for
-    // the next chunk, where a longer spelling could still begin before it.
+    // the next chunk, where a longer occurrence could still begin before it.
     std::int64_t feed(const unsigned char* data, std::size_t size, std::int64_t offset);
     // At the end of the file: the occurrence still waiting, or -1.
     std::int64_t finish();

@@ -1,6 +1,5 @@
 #include "search/searchrun.h"
 
-#include <QString>
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "search/logwriter.h"
 #include "search/report.h"
 #include "search/scanpool.h"
+#include "search/spelling.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -203,7 +203,7 @@ void SearchRun::start() {
     window_.reportEmptySearchString();
     return;
   }
-  const std::string needle = QString::fromStdString(text).toLower().toStdString();
+  const std::string needle = lowercase(text);
 
   auto core = std::make_shared<RunCore>(window_, options_, needle);
   core->folder = window_.folderPath();

@@ -12,6 +12,7 @@
 #include <QChar>
 #include <QString>
 
+#include "search/spelling.h"
 #include "support/naivesearch.h"
 #include "util/codepage.h"
 
@@ -71,6 +72,8 @@ struct Case {
   std::int64_t expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class MatcherCase : public testing::TestWithParam<Case> {};
 
 TEST_P(MatcherCase, FindsTheFirstOccurrenceOnEveryKernel) {
@@ -115,11 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"overlapping_occurrences", "aaAAa", "aaa", 0},
         Case{"empty_needle_matches_first_byte", "abc", "", 0},
         Case{"empty_needle_empty_file", "", "", -1}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Matcher, CarriesThePatternBytesLessOne) {
-  // The longest spelling counts: UTF-16 takes two bytes a character.
+  // The longest spelling counts: UTF-16 takes two bytes a character, and in
+  // UTF-8 the Kelvin sign three for "k".
   EXPECT_EQ(Matcher("raven").carry(), 9u);
+  EXPECT_EQ(Matcher("kk").carry(), 5u);
   EXPECT_EQ(Matcher("éa").carry(), 3u);
   EXPECT_EQ(Matcher("a").carry(), 1u);
   EXPECT_EQ(Matcher("").carry(), 0u);
@@ -147,7 +152,10 @@ std::string lowercased(std::string s) {
 
 TEST(MatcherDifferential, AgreesWithTheRuleOnRandomFiles) {
   const std::vector<std::string> alphabets = {
-      "ab", "aAbB", "eE ", "thisTLEWAite \r\n", "\xC9\xE9\x8A\x9A\x9F\xFF\x8C\x9C\xD7\xF7" "aA", allBytes()};
+      "ab", "aAbB", "eE ", "thisTLEWAite \r\n", "\xC9\xE9\x8A\x9A\x9F\xFF\x8C\x9C\xD7\xF7" "aA", allBytes(),
+      // Accented letters among ASCII ones, as UTF-8 bytes too: needles with
+      // a run that Windows-1252 and UTF-8 spell alike.
+      "\xE9\xC9\xC3\xA9\x89kKaA-"};
   std::mt19937 rng(20240611);
   const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
   for (int round = 0; round < 2000; ++round) {
@@ -203,6 +211,8 @@ struct ReadingCase {
   bool found;
 };
 
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+
 class MatcherReading : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(MatcherReading, FindsTheStringInEachReading) {
@@ -240,9 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"g_breve_lacks_a_cp1252_form_but_utf8", "da\xC4\x9F", "dağ", true},
         ReadingCase{"g_breve_utf16", utf16(u"DAĞ", true), "dağ", true},
         ReadingCase{"utf16_needs_even_offsets", "\xFF\xFE" "a\x00" "\x00r\x00a\x00", "ra", false},
+        // A capital spelt in another number of bytes than its small letter.
+        ReadingCase{"dotted_capital_i_utf8", "Welcome to \xC4\xB0STANBUL", "istanbul", true},
+        ReadingCase{"dotted_capital_i_utf16le", utf16(u"Welcome to İSTANBUL", false), "istanbul", true},
+        ReadingCase{"kelvin_sign_utf8", "\xE2\x84\xAA" "ELVIN", "kelvin", true},
+        ReadingCase{"angstrom_sign_utf8", "10 \xE2\x84\xAB", "10 å", true},
+        ReadingCase{"ohm_sign_utf8", "\xE2\x84\xA6MEGA", "ωmega", true},
+        ReadingCase{"capital_sharp_s_utf8", "STRA\xE1\xBA\x9E" "E", "straße", true},
+        ReadingCase{"capital_sharp_s_utf16be", utf16(u"STRAẞE", true), "straße", true},
+        ReadingCase{"kelvin_sign_is_not_read_so_in_cp1252", "\x80\x84\xAA", "k", false},
+        ReadingCase{"kelvin_sign_cut_off_by_the_end", "\xE2\x84", "k", false},
+        ReadingCase{"kelvin_then_accent_both_readings", "x\xE2\x84\xAA\xC3\x89", "ké", true},
         ReadingCase{"invalid_utf8_does_not_match", "m\xC3\xC3\xBCller", "müller", false},
         ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}),
-    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // A UTF-8 character split by a chunk boundary, at every place.
 TEST(MatcherReading, SequenceSplitAcrossChunks) {
@@ -261,15 +282,66 @@ TEST(MatcherReading, SequenceSplitAcrossChunks) {
   }
 }
 
+// The code page's lowercase table is the one mapping Start lowercases with.
+TEST(Lowercase, AgreesWithTheCodePageTable) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(lowercaseChar(cp1252::toUnicode(byte)), cp1252::toUnicode(cp1252::toLower(byte))) << "byte " << b;
+  }
+}
+
+TEST(Lowercase, MapsEachCharacterToOne) {
+  EXPECT_EQ(lowercase("\xC4\xB0STANBUL"), "istanbul");  // not i and a combining dot
+  EXPECT_EQ(lowercase("\xE2\x84\xAA"), "k");
+  EXPECT_EQ(lowercase("STRA\xE1\xBA\x9E" "E"), "stra\xC3\x9F" "e");
+  EXPECT_EQ(lowercase("\xC3\x89lo\xC3\x8F" "se"), "\xC3\xA9lo\xC3\xAF" "se");
+  EXPECT_EQ(lowercase("a\0B"s), "a\0b"s);
+  EXPECT_EQ(lowercase("\xEF\xBB\xBF" "A"), "\xEF\xBB\xBF" "a");  // U+FEFF is kept
+}
+
+// Whatever the user types as a file spells it is found there: every
+// character, lowercased as Start does, in UTF-8 and UTF-16 files and, where
+// the code page has it, in a Windows-1252 file.
+TEST(Lowercase, AnyCharacterTypedAsTheFileSpellsItIsFound) {
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (QChar::isSurrogate(c)) continue;
+    const QString typed = QStringView(QChar::fromUcs4(c)).toString();
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c));
+    const std::string needle = lowercase(typed.toStdString());
+    ASSERT_FALSE(needle.empty());
+    const Matcher m(needle);
+    ASSERT_EQ(m.findIn(typed.toStdString()), 0);
+    // The byte-order mark may hold it in another reading first.
+    ASSERT_GE(m.findIn(utf16(typed.toStdU16String(), false)), 0);
+    ASSERT_GE(m.findIn(utf16(typed.toStdU16String(), true)), 0);
+    if (const auto byte = cp1252::fromUnicode(c)) {
+      ASSERT_EQ(m.findIn(std::string(1, static_cast<char>(*byte))), 0);
+    }
+  }
+}
+
 TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
   // Letters whose cases fold in one byte, in two, not at all, in every reading.
-  const std::vector<std::u16string> letters = {u"a", u"A", u"k", u"K", u"ü", u"Ü", u"р", u"Р", u"σ", u"Σ", u"ς",
-                                               u"ğ", u"Ğ", u"Ѐ", u"Ѡ", u"\u212A", u" ", u"\U0001F600"};
+  // The capitals of another length (İ, the Kelvin, Ångström and Ohm signs,
+  // ẞ) against their small letters.
+  const std::vector<std::u16string> letters = {
+      u"a", u"A", u"k", u"K", u"ü", u"Ü", u"р", u"Р", u"σ", u"Σ", u"ς", u"ğ", u"Ğ", u"Ѐ", u"Ѡ", u"\u212A",
+      u" ", u"\U0001F600", u"i", u"I", u"\u0130", u"å", u"\u212B", u"ω", u"\u2126", u"ß", u"\u1E9E", u"é", u"-"};
   std::mt19937 rng(4);
   const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 2000; ++round) {
+    // UTF-8; UTF-8 with some letters in Windows-1252, so that occurrences in
+    // both readings meet in one file; UTF-16 in either byte order.
+    const std::size_t encoding = below(4);
     std::u16string text;
-    for (std::size_t n = below(300); n > 0; --n) text += letters[below(letters.size())];
+    std::string eightBit;
+    for (std::size_t n = below(300); n > 0; --n) {
+      const std::u16string& letter = letters[below(letters.size())];
+      text += letter;
+      const std::string utf8 = QString::fromStdU16String(letter).toStdString();
+      const auto cp1252 = cp1252::encode(utf8);
+      eightBit += encoding == 1 && cp1252 && below(2) == 0 ? *cp1252 : utf8;
+    }
     std::u16string needleText;
     if (below(2) == 0 && text.size() > 2) {
       const std::size_t from = below(text.size() - 1);
@@ -277,17 +349,15 @@ TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
     } else {
       for (std::size_t n = 1 + below(4); n > 0; --n) needleText += letters[below(letters.size())];
     }
-    const QString needleQ = QString::fromStdU16String(needleText).toLower();
+    const QString needleQ = QString::fromStdU16String(needleText);
     if (needleQ.isEmpty() || needleQ.back().isHighSurrogate()) continue;  // split pair
-    const std::string needle = needleQ.toStdString();
-    const QString textQ = QString::fromStdU16String(text);
-    const std::string file = below(3) == 0   ? textQ.toUtf8().toStdString()
-                             : below(2) == 0 ? utf16(text, false)
-                                             : utf16(text, true);
+    const std::string needle = lowercase(needleQ.toStdString());
+    const std::string file = encoding < 2 ? eightBit : utf16(text, encoding == 3);
     const std::int64_t expected = naiveFind(file, needle);
     for (const auto kernel : kernels()) {
       const Matcher matcher(needle, kernel);
-      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel));
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel) << ", encoding "
+                                      << encoding);
       ASSERT_EQ(findInExact(matcher, file), expected);
       ASSERT_EQ(findStreaming(matcher, file, [&] { return 1 + below(40); }), expected);
     }

@@ -4,10 +4,10 @@
 #include <QChar>
 #include <QString>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "search/spelling.h"
 #include "util/codepage.h"
 
 namespace trawl::test {
@@ -63,16 +63,15 @@ Decoded decodeUtf16(std::string_view s, std::size_t at, bool bigEndian) {
 }
 
 // The same rule in a Unicode reading: each character of the file, under the
-// simple lowercase mapping, is the needle's, spelt in as many bytes.
+// simple lowercase mapping, is the needle's, however many bytes either takes.
 std::int64_t naiveUnicode(std::string_view file, const std::u32string& needle,
-                          const std::function<Decoded(std::size_t)>& decode,
-                          const std::function<std::size_t(char32_t)>& width, std::size_t step) {
+                          const std::function<Decoded(std::size_t)>& decode, std::size_t step) {
   for (std::size_t p = 0; p < file.size(); p += step) {
     std::size_t q = p;
     bool all = true;
     for (char32_t c : needle) {
       const Decoded d = q < file.size() ? decode(q) : Decoded{};
-      if (d.length == 0 || d.length != width(c) || QChar::toLower(d.c) != c) {
+      if (d.length == 0 || lowercaseChar(d.c) != c) {
         all = false;
         break;
       }
@@ -82,9 +81,6 @@ std::int64_t naiveUnicode(std::string_view file, const std::u32string& needle,
   }
   return -1;
 }
-
-std::size_t utf8Width(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-std::size_t utf16Width(char32_t c) { return c < 0x10000 ? 2 : 4; }
 
 }  // namespace
 
@@ -97,11 +93,10 @@ std::int64_t naiveFind(std::string_view file, std::string_view needleUtf8) {
   const QString text = QString::fromUtf8(bytes);
   if (text.isEmpty() || text.toUtf8() != bytes) return best;  // not valid UTF-8: no Unicode reading
   const std::u32string needle = text.toStdU32String();
-  const bool ascii = std::all_of(needleUtf8.begin(), needleUtf8.end(), [](char c) { return (c & 0x80) == 0; });
-  if (!ascii) consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf8(file, at); }, utf8Width, 1));
+  consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf8(file, at); }, 1));
   if (file.size() >= 2 && (file.substr(0, 2) == "\xFF\xFE" || file.substr(0, 2) == "\xFE\xFF")) {
     const bool bigEndian = file[0] == '\xFE';
-    consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf16(file, at, bigEndian); }, utf16Width, 2));
+    consider(naiveUnicode(file, needle, [&](std::size_t at) { return decodeUtf16(file, at, bigEndian); }, 2));
   }
   return best;
 }

@@ -1,0 +1,155 @@
+#include "search/spelling.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringDecoder>
+
+#include "util/codepage.h"
+
+namespace trawl {
+namespace {
+
+// The characters that lowercase to c. Besides its capital and title-case
+// forms, a few capitals share a small letter with another; the tests check
+// this list against every character.
+std::vector<char32_t> formsOf(char32_t c) {
+  struct Shared {
+    char32_t capital, small;
+  };
+  static constexpr Shared kShared[] = {
+      {0x0130, U'i'}, {0x03F4, 0x03B8}, {0x1E9E, 0x00DF}, {0x2126, 0x03C9}, {0x212A, U'k'}, {0x212B, 0x00E5},
+  };
+  std::vector<char32_t> chars;
+  const auto add = [&](char32_t x) {
+    if (lowercaseChar(x) == c && std::find(chars.begin(), chars.end(), x) == chars.end()) chars.push_back(x);
+  };
+  add(c);
+  add(QChar::toUpper(c));
+  add(QChar::toTitleCase(c));
+  for (const Shared& s : kShared)
+    if (s.small == c) add(s.capital);
+  return chars;
+}
+
+Form utf8Form(char32_t c) {
+  Form f;
+  auto& out = f.bytes;
+  if (c < 0x80) {
+    out[0] = static_cast<unsigned char>(c);
+    f.length = 1;
+  } else if (c < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    f.length = 2;
+  } else if (c < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    f.length = 3;
+  } else {
+    out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    f.length = 4;
+  }
+  return f;
+}
+
+Form utf16Form(char32_t c, bool bigEndian) {
+  Form f;
+  const auto put = [&](std::size_t at, char16_t unit) {
+    f.bytes[at + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(unit & 0xFF);
+    f.bytes[at + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(unit >> 8);
+  };
+  if (!QChar::requiresSurrogates(c)) {
+    put(0, static_cast<char16_t>(c));
+    f.length = 2;
+  } else {
+    put(0, QChar::highSurrogate(c));
+    put(2, QChar::lowSurrogate(c));
+    f.length = 4;
+  }
+  return f;
+}
+
+// UTF-8 text as it stands: a leading U+FEFF is a character like any other.
+QString fromUtf8(std::string_view utf8) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+// The characters of valid UTF-8 text; nothing otherwise.
+std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
+  const QString text = fromUtf8(utf8);
+  if (text.toUtf8() != QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))) return std::nullopt;
+  return text.toStdU32String();
+}
+
+}  // namespace
+
+char32_t lowercaseChar(char32_t c) {
+  // Qt leaves U+0130 as it is because its full lowercase is two characters;
+  // its simple lowercase is "i".
+  return c == 0x130 ? U'i' : QChar::toLower(c);
+}
+
+std::string lowercase(std::string_view utf8) {
+  QString out;
+  for (const char32_t c : fromUtf8(utf8).toStdU32String()) out += QStringView(QChar::fromUcs4(lowercaseChar(c)));
+  return out.toStdString();
+}
+
+std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
+  const auto needle = decodeUtf8(needleUtf8);
+  if (!needle) return std::nullopt;
+  Spelling spelling;
+  for (const char32_t c : *needle) {
+    CharForms forms;
+    if (reading == Reading::Cp1252) {
+      for (int b = 0; b < 256; ++b)
+        if (lowercaseChar(cp1252::toUnicode(static_cast<unsigned char>(b))) == c)
+          forms.push_back(Form{{static_cast<unsigned char>(b)}, 1});
+    } else {
+      for (const char32_t x : formsOf(c))
+        forms.push_back(reading == Reading::Utf8 ? utf8Form(x) : utf16Form(x, reading == Reading::Utf16BE));
+    }
+    if (forms.empty()) return std::nullopt;
+    // One order for every reading, so that equal spellings compare equal.
+    std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
+      return std::tie(a.length, a.bytes) < std::tie(b.length, b.bytes);
+    });
+    spelling.push_back(std::move(forms));
+  }
+  return spelling;
+}
+
+std::size_t occurrenceAt(const Spelling& spelling, const unsigned char* s, std::size_t avail) {
+  std::size_t at = 0;
+  for (const CharForms& forms : spelling) {
+    const auto holds = [&](const Form& f) {
+      return f.length <= avail - at && std::memcmp(f.bytes.data(), s + at, f.length) == 0;
+    };
+    const auto form = std::find_if(forms.begin(), forms.end(), holds);
+    if (form == forms.end()) return 0;
+    at += form->length;
+  }
+  return at;
+}
+
+std::size_t longestOccurrence(const Spelling& spelling) {
+  std::size_t n = 0;
+  for (const CharForms& forms : spelling) {
+    std::size_t longest = 0;
+    for (const Form& f : forms) longest = std::max(longest, f.length);
+    n += longest;
+  }
+  return n;
+}
+
+}  // namespace trawl
