@@ -55,6 +55,9 @@ class Matcher {
     std::int64_t feed(const unsigned char* data, std::size_t size, std::int64_t offset);
     // At the end of the file: the occurrence still waiting, or -1.
     std::int64_t finish();
+    // The occurrence that waits for the next chunk, or -1: the bytes before
+    // it are all that is known to hold none.
+    std::int64_t pending() const { return pending_; }
 
    private:
     friend class Matcher;

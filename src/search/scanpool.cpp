@@ -149,7 +149,8 @@ struct ScanPool::Shared {
         match = at;
         return false;
       }
-      slot.scanned.store(offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
+      const std::int64_t waiting = fileScan.pending();
+      slot.scanned.store(waiting >= 0 ? waiting : offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
       s.ask(false);
       return true;
     }
