@@ -39,6 +39,15 @@ for folder in many big; do
   done
 done
 
+accented="'Éloïse Šárka-Haÿ'"
+echo "== many, $accented"
+hyperfine -N -i -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" \
+  "$tool many $accented" \
+  "$rg_cmd $accented many" \
+  "$tool --workers 1 many $accented" \
+  "$rg_cmd -j1 $accented many" >/dev/null
+cat "$corpus/.table.md"
+
 echo "== tiny, thistle (100 000 files of two lines, every 97th holds it)"
 hyperfine -N -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" \
   "$tool tiny thistle" \

@@ -15,6 +15,21 @@ namespace {
 
 unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
+// A stable least-significant-byte radix sort on `head`; a byte that every
+// key shares costs one counting pass and no move.
+template <class Key>
+void sortByHead(std::vector<Key>& keys) {
+  std::vector<Key> spare(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::size_t count[257] = {};
+    for (const Key& k : keys) ++count[((k.head >> shift) & 0xFF) + 1];
+    if (std::find(std::begin(count), std::end(count), keys.size()) != std::end(count)) continue;
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const Key& k : keys) spare[count[(k.head >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
+
 // Sorts ignoring ASCII letter case; names that differ only in case keep a
 // fixed order all the same. Each name is folded once, not once per
 // comparison, and its first eight folded bytes ride along as a number, so
@@ -39,11 +54,19 @@ void sortIgnoringCase(std::vector<std::string>& names) {
   }
   // A name holds no NUL, so zero padding sorts a shorter name first, as the
   // strings would; std::string compares as unsigned bytes, like the heads.
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.head != b.head) return a.head < b.head;
+  // The heads go through a radix sort, since a folder's order is close to
+  // random and comparison sorting them was most of what is left; only runs
+  // of equal heads need the strings.
+  sortByHead(keys);
+  const auto tail = [&](const Key& a, const Key& b) {
     if (const int c = folded[a.index].compare(folded[b.index]); c != 0) return c < 0;
     return names[a.index] < names[b.index];
-  });
+  };
+  for (auto run = keys.begin(); run != keys.end();) {
+    const auto end = std::find_if(run, keys.end(), [&](const Key& k) { return k.head != run->head; });
+    if (end - run > 1) std::sort(run, end, tail);
+    run = end;
+  }
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
   for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
