@@ -134,7 +134,7 @@ void Form1::createControls(const QString& logPath) {
   connect(Drive1, &DriveList::driveRefused, this, &Form1::driveNotReady);
   connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
   connect(Dir1, &FolderList::openFailed, this, &Form1::folderNotOpened);
-  connect(File1, &FileList::entriesChanged, this, [this] { Label9->setText(QString::number(File1->count())); });
+  connect(File1, &FileList::entriesChanged, this, &Form1::showFileCount);
   connect(File1, &FileList::notResponding, this,
           [this](const QByteArray& folder) { folderNotOpened(folder, notResponding()); });
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -151,7 +151,7 @@ void Form1::Form_Load() {
   Check1->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
   Drive1->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
   Dir1->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
-  Label9->setText(QString::number(File1->count()));
+  showFileCount();
   Dir1->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
     messages::showBox(this, messages::settingsNotRead(problem), BoxStyle::Critical, messages::kErrorTitle);
@@ -195,8 +195,10 @@ void Form1::Drive1_Change() {
 void Form1::Dir1_Change() {
   Drive1->folderOpened(Dir1->pathBytes());
   File1->setFolder(Dir1->pathBytes());
-  Label9->setText(QString::number(File1->count()));
+  showFileCount();
 }
+
+void Form1::showFileCount() { Label9->setText(QString::number(File1->count())); }
 
 void Form1::Command1_Click() { run_.start(); }
 void Form1::Command2_Click() { run_.stop(); }

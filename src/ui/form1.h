@@ -68,6 +68,8 @@ class Form1 : public QWidget, public RunWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Label9: the number of text files the list shows.
+  void showFileCount();
   void createControls(const QString& logPath);
   void folderNotOpened(const QByteArray& path, std::error_code reason);
   void driveNotReady(const QString& drive);
