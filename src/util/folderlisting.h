@@ -5,6 +5,7 @@
 // and can still be opened.
 
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +19,6 @@ std::vector<std::string> listTextFiles(const std::string& folder, std::error_cod
 std::vector<std::string> listSubfolders(const std::string& folder, std::error_code* error = nullptr);
 
 // True when `name` matches *.txt, ignoring letter case.
-bool isTextFileName(const std::string& name);
+bool isTextFileName(std::string_view name);
 
 }  // namespace trawl
