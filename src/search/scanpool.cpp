@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -28,13 +29,22 @@ constexpr std::size_t kWorkerStack = 512 * 1024;
 
 enum Phase : std::uint8_t { kWaiting, kOpened, kFinished };
 
-// One listed file. `result` is written before `phase` becomes kFinished
-// (release) and read only after that is seen (acquire).
+// One file in flight. `result` is written before `phase` becomes kFinished
+// (release) and read only after that is seen (acquire). A slot serves every
+// file whose index is the same modulo the look-ahead: the taker clears it
+// when it takes one file, before workers may claim the next.
 struct Slot {
   std::atomic<std::uint8_t> phase{kWaiting};
   std::atomic<std::int64_t> length{0};
   std::atomic<std::int64_t> scanned{0};
   ScanPool::Result result;
+
+  void clear() {
+    phase.store(kWaiting, std::memory_order_relaxed);
+    length.store(0, std::memory_order_relaxed);
+    scanned.store(0, std::memory_order_relaxed);
+    result = {};
+  }
 };
 
 std::int64_t now() { return Clock::now().time_since_epoch().count(); }
@@ -54,15 +64,25 @@ struct ScanPool::Shared {
         names(std::move(n)),
         matcher(needle),
         interval(std::chrono::duration_cast<Clock::duration>(i).count()),
-        slots(new Slot[names.size()]),
         attention(std::move(a)) {}
 
   const std::string folder;
   const std::vector<std::string> names;
   const Matcher matcher;
   const std::int64_t interval;  // in Clock ticks
-  std::size_t lookahead = 0;    // set before the first worker starts
-  const std::unique_ptr<Slot[]> slots;
+  // Both set before the first worker starts; slots as many as files may be
+  // in flight at once, so that memory does not grow with the folder.
+  std::size_t lookahead = 0;
+  std::unique_ptr<Slot[]> slots;
+
+  Slot& slotFor(std::size_t index) const { return slots[index % lookahead]; }
+
+  // True when `index` is a file that workers may have claimed and the taker
+  // has not taken; any other's slot holds another file's state, or none.
+  bool inFlight(std::size_t index) const {
+    const std::size_t taken = consumed.load(std::memory_order_relaxed);  // the taker's own
+    return slots && index >= taken && index - taken < lookahead;
+  }
   std::vector<std::unique_ptr<FileReader>> readers;  // one a worker; made before any starts
 
   // Moved once a file, by every worker (next) and by the taker (consumed):
@@ -157,7 +177,7 @@ struct ScanPool::Shared {
   };
 
   void scan(FileReader& reader, std::size_t index) {
-    Slot& slot = slots[index];
+    Slot& slot = slotFor(index);
     Sink sink(*this, slot);
     const ReadOutcome outcome = reader.ReadWholeFile(fullPath(folder, names[index]), sink);
     std::int64_t& match = sink.match;
@@ -175,9 +195,10 @@ struct ScanPool::Shared {
         break;
       case ReadOutcome::Status::Unreadable: result.status = Result::Status::Unreadable; break;
     }
+    // Once published, the slot is the taker's, who may clear it at once.
+    const bool failed = result.status != Result::Status::Read;
     slot.phase.store(kFinished, std::memory_order_release);
-    // A box to show should not wait for the interval.
-    ask(result.status != Result::Status::Read);
+    ask(failed);  // a box to show should not wait for the interval
   }
 
   // What a worker thread holds: a share of the pool, and its reader.
@@ -224,7 +245,13 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 ScanPool::~ScanPool() { stop(); }
 
 unsigned ScanPool::start(unsigned workers, std::error_code& error) {
-  shared_->lookahead = kLookaheadPerWorker * std::size_t{workers};
+  shared_->lookahead = std::min(kLookaheadPerWorker * std::size_t{workers}, std::max<std::size_t>(shared_->names.size(), 1));
+  try {
+    shared_->slots.reset(new Slot[shared_->lookahead]);
+  } catch (const std::bad_alloc&) {
+    error = std::make_error_code(std::errc::not_enough_memory);
+    return 0;
+  }
   // Detached, and with small stacks: a thread that ends returns its stack to
   // the C library's cache instead of unmapping megabytes, which at the end of
   // a run held up every thread still working.
@@ -299,13 +326,15 @@ std::size_t ScanPool::size() const { return shared_->names.size(); }
 const std::string& ScanPool::name(std::size_t index) const { return shared_->names[index]; }
 
 const ScanPool::Result* ScanPool::finished(std::size_t index) const {
-  const Slot& slot = shared_->slots[index];
+  if (!shared_->inFlight(index)) return nullptr;
+  const Slot& slot = shared_->slotFor(index);
   return slot.phase.load(std::memory_order_acquire) == kFinished ? &slot.result : nullptr;
 }
 
 ScanPool::Progress ScanPool::progress(std::size_t index) const {
-  const Slot& slot = shared_->slots[index];
   Progress p;
+  if (!shared_->inFlight(index)) return p;
+  const Slot& slot = shared_->slotFor(index);
   p.opened = slot.phase.load(std::memory_order_acquire) >= kOpened;
   p.length = slot.length.load(std::memory_order_relaxed);
   p.scanned = slot.scanned.load(std::memory_order_relaxed);
@@ -313,8 +342,11 @@ ScanPool::Progress ScanPool::progress(std::size_t index) const {
 }
 
 void ScanPool::taken(std::size_t count) {
-  shared_->consumed.store(count);
-  if (shared_->waitingForRoom.load() > 0) shared_->wakeAll();
+  Shared& s = *shared_;
+  // Cleared before the store that lets a worker claim the slot again.
+  for (std::size_t i = s.consumed.load(std::memory_order_relaxed); i < count; ++i) s.slotFor(i).clear();
+  s.consumed.store(count);
+  if (s.waitingForRoom.load() > 0) s.wakeAll();
 }
 
 void ScanPool::refreshed(bool urgent) {

@@ -3,7 +3,8 @@
 // file's result, for one taker that takes them in list order.
 //
 // Workers claim files no further ahead of the taker than a fixed look-ahead,
-// so memory stays bounded whatever the taker's pace. The pool knows nothing
+// so memory for results stays bounded whatever the taker's pace and however
+// many files the folder holds. The pool knows nothing
 // of windows: it asks for the taker's attention through a callback.
 //
 // Nothing here waits for a worker. A worker stuck in a read of a stalled
@@ -76,11 +77,14 @@ class ScanPool {
   std::size_t size() const;
   const std::string& name(std::size_t index) const;
 
-  // File `index`'s result, or nullptr while it is not finished.
+  // File `index`'s result, or nullptr while it is not finished. Only for
+  // files not yet taken, and good until taken() passes the file: its room
+  // then goes to a later file.
   const Result* finished(std::size_t index) const;
   Progress progress(std::size_t index) const;
 
-  // The taker has taken files [0, count): workers may go on past them.
+  // The taker has taken files [0, count): their results are gone, and
+  // workers may go on past them.
   void taken(std::size_t count);
 
   // The taker answers an ask of this kind; the interval starts again.

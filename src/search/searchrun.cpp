@@ -124,22 +124,23 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
   std::int64_t position = -1;
   std::int64_t length = core->shownLength;
   bool advanced = false;
-  for (const ScanPool::Result* result; i < n && (result = pool.finished(i)); ++i) {
+  for (const ScanPool::Result* found; i < n && (found = pool.finished(i)); ++i) {
+    const ScanPool::Result result = *found;  // taking the file gives its room to another
     file = &pool.name(i);
-    length = result->length;
+    length = result.length;
     advanced = true;
-    if (result->status != ScanPool::Result::Status::Read) {
+    if (result.status != ScanPool::Result::Status::Read) {
       showLabels(*core, *file, -1, 0);  // nothing of it was scanned
       position = -1;
       core->taken = i + 1;
       pool.taken(core->taken);
       const std::string path = fullPath(core->folder, *file);
-      switch (result->status) {
+      switch (result.status) {
         case ScanPool::Result::Status::Missing:
           showHolding(*core, [&] { core->window.reportMissingFile(path); });
           break;
         case ScanPool::Result::Status::Unreadable:
-          showHolding(*core, [&] { core->window.reportUnreadableFile(path, result->error); });
+          showHolding(*core, [&] { core->window.reportUnreadableFile(path, result.error); });
           break;
         default:
           showHolding(*core, [&] { core->window.reportFolderGone(core->folder); });
@@ -149,9 +150,9 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
       if (core->ended) return;
       continue;
     }
-    if (result->matchOffset >= 0) {
+    if (result.matchOffset >= 0) {
       core->matches.push_back(fullPath(core->folder, *file));
-      if (result->matchOffset > 0) position = result->matchOffset;
+      if (result.matchOffset > 0) position = result.matchOffset;
     } else if (length > 0) {
       position = length;
     }

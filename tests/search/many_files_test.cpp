@@ -103,5 +103,52 @@ TEST(ManyFiles, RunCompletesWithTheRightReportInBoundedMemory) {
   }
 }
 
+// Results of files far past the look-ahead, where every file's bookkeeping
+// is reused by later ones many times over: each file still reports as
+// itself, in order, and a box after a reuse names its own file and reason.
+TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
+  const struct {
+    const char* name;
+    unsigned workers;
+  } cases[] = {{"OneWorker", 1}, {"TwoWorkers", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = 3 * 1024 * static_cast<int>(c.workers) + 17;  // past three turns of the look-ahead
+    const int gone = count / 2, fifo = count - 5;
+    TempDir dir;
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "f%06d.txt", i);
+      dir.write(name, i % 97 == 13 && i != gone && i != fifo ? "a thistle" : "a rose");
+      if (i % 97 == 13 && i != gone && i != fifo) expected.push_back(dir.file(name));
+    }
+    RecordingWindow window;
+    window.folder = dir.path();
+    window.search = "thistle";
+    window.files = listTextFiles(dir.path());
+    ASSERT_EQ(window.files.size(), static_cast<std::size_t>(count));
+    const std::string gonePath = dir.file(window.files[gone]);
+    const std::string fifoPath = dir.file(window.files[fifo]);
+    ASSERT_EQ(std::remove(gonePath.c_str()), 0);
+    ASSERT_EQ(std::remove(fifoPath.c_str()), 0);
+    dir.mkfifo(window.files[fifo]);
+
+    SearchRun run(window, fixedTimeOptions({}, c.workers));
+    ASSERT_TRUE(runToEnd(run, window)) << "the run did not end";
+    // Two boxes, each with its own file's name in Label1, then the report.
+    const std::string report = reportLine("thistle", expected);
+    const std::string& t = window.transcript;
+    ASSERT_GT(t.size(), report.size()) << t;
+    EXPECT_EQ(t.substr(t.size() - report.size()), report);
+    const std::string boxes = t.substr(0, t.size() - report.size());
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 2) << boxes;
+    EXPECT_EQ(boxes.rfind("box missing " + gonePath + " [" + window.files[gone] + " | ", 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("\nbox unreadable " + fifoPath + ": not a regular file [" + window.files[fifo] + " | "),
+              std::string::npos)
+        << boxes;
+  }
+}
+
 }  // namespace
 }  // namespace trawl::test
