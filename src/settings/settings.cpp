@@ -52,14 +52,6 @@ QString pathOf(const std::string& bytes) { return QFile::decodeName(QByteArray::
 QString shown(const std::string& path) { return QDir::toNativeSeparators(pathOf(path)); }
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -232,7 +224,7 @@ class Draft {
 void removeStaleDrafts(const std::string& target) {
   const std::string folder = folderOf(target);
   const QRegularExpression draftName(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(pathOf(nameOf(target))) + QStringLiteral(R"(\.new-(\d+-)?[A-Za-z0-9]{6})")));
+      QRegularExpression::escape(pathOf(std::string(nameOf(target)))) + QStringLiteral(R"(\.new-(\d+-)?[A-Za-z0-9]{6})")));
   const QStringList names =
       QDir(pathOf(folder)).entryList({}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : names) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "util/paths.h"
 #include "util/posixfile.h"
 
 namespace trawl {
@@ -32,9 +33,8 @@ std::size_t roundUpToPages(std::size_t n) {
 }
 
 bool hasHiddenName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  return nameStart < path.size() && path[nameStart] == '.';
+  const std::string_view name = nameOf(path);
+  return !name.empty() && name[0] == '.';
 }
 
 // For a path that would not open: missing only when nothing is there. A

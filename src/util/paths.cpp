@@ -48,10 +48,20 @@ std::string defaultLogPath() {
   return folder.empty() ? std::string() : fullPath(folder, "Marlowfen/trawlmrk.log");
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string_view nameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::error_code ensureParentFolder(const std::string& filePath) {
-  const std::size_t slash = filePath.rfind('/');
-  if (slash == std::string::npos || slash == 0) return {};  // the current folder or the root
-  const std::string parent = filePath.substr(0, slash);
+  const std::string parent = folderOf(filePath);
+  if (parent == "." || parent == "/") return {};  // there already
   for (std::size_t next = parent.find('/', 1); next != std::string::npos; next = parent.find('/', next + 1)) {
     if (parent[next - 1] == '/') continue;  // doubled separator
     if (const std::error_code error = ensureFolder(parent.substr(0, next))) return error;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace trawl {
@@ -7,6 +8,13 @@ namespace trawl {
 // Folder path, then "/" unless the folder already ends in one (the root),
 // then the listed name.
 std::string fullPath(const std::string& folder, const std::string& name);
+
+// The folder that holds what `path` names: "." for a bare name, "/" for a
+// name in the root.
+std::string folderOf(const std::string& path);
+
+// What `path` names within its folder: everything after the last "/".
+std::string_view nameOf(std::string_view path);
 
 // The folder that an XDG base-directory variable names, such as
 // XDG_CONFIG_HOME. An unset, empty or relative value is ignored, as the

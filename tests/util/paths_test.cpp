@@ -22,6 +22,24 @@ TEST(Paths, FullPathAddsASeparatorOnlyWhenMissing) {
   EXPECT_EQ(fullPath("/a/b", "c.txt"), "/a/b/c.txt");
 }
 
+TEST(Paths, FolderAndNameSplitAtTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/a/b/c.txt", "/a/b", "c.txt"},
+      {"/c.txt", "/", "c.txt"},
+      {"c.txt", ".", "c.txt"},
+      {"a/", "a", ""},
+      {"/", "/", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(nameOf(c.path), c.name) << c.path;
+  }
+}
+
 TEST(Paths, LogLivesInTheStateFolder) {
   const struct {
     const char* name;
