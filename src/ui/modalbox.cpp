@@ -1,5 +1,6 @@
 #include "ui/modalbox.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -39,12 +40,21 @@ int execModal(QDialog& box, QWidget* window) {
 bool closeAskedWhileBoxed(WId window) {
   bool found = false;
   for (Running* r : running()) {
+    if (r->box->internalWinId() == window) return false;  // the box's own close: Qt's to handle
     if (!r->window || r->window->internalWinId() != window) continue;
     found = true;
     r->closeAsked = true;
     r->box->reject();
   }
-  return found;
+  if (found || running().empty()) return found;
+  // Another window that the boxes block, such as the results: it closes as
+  // it would without them, and they stay for the user to answer.
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other->internalWinId() != window || !other->isVisible()) continue;
+    other->close();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace trawl

@@ -5,7 +5,8 @@
 // the window: the window gets no close event at all. A close asked for
 // while a box runs here is caught before that (on X11, as the window
 // manager's WM_DELETE_WINDOW), the box is dismissed, and the window is closed
-// through its own close handling before the box's caller goes on.
+// through its own close handling before the box's caller goes on. Any other
+// window closed meanwhile closes alone.
 
 #include <QtGui/qwindowdefs.h>
 
@@ -20,7 +21,9 @@ namespace trawl {
 int execModal(QDialog& box, QWidget* window);
 
 // A close of the window with this native id, as the window manager asks
-// for it. True when a box was running over that window and is now dismissed.
+// for it, while boxes run. True when a box was running over that window and
+// is now dismissed, or when it is another window, which the boxes block, and
+// it is now closed while the boxes stay.
 bool closeAskedWhileBoxed(WId window);
 
 }  // namespace trawl

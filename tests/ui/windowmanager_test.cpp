@@ -1,7 +1,8 @@
 // What the window manager asks of the windows and sees of them. A close of
 // the main window asked for while one of its boxes is open is never lost:
 // the box goes, the settings are written, the run is abandoned and the
-// window closes (Qt alone drops such a close). The results window carries
+// window closes (Qt alone drops such a close); one of the results window
+// closes it alone. The results window carries
 // no task-bar entry, also after the window manager rewrites its state.
 
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -132,6 +135,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, CloseDuringBoxTest,
                          testing::Values(BoxCase{"Pause", "Command3"}, BoxCase{"Help", "Command4"},
                                          BoxCase{"MissingFile", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A close of the results window asked for while a box of the next run is
+// open: the results window goes at once, the box stays for the user to
+// answer, and the run goes on to its own report.
+class CloseResultsDuringBoxTest : public WindowTest {
+ protected:
+  void closeResultsWhileBoxed(const std::function<void(WId)>& askToClose) {
+    const std::string folder = dir.mkdir("boxed");
+    dir.write("boxed/a.txt", "needle");
+    const std::string gone = dir.write("boxed/b.txt", "needle");
+    dir.write("boxed/c.txt", "needle");
+    const auto form = open();
+    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    control<QLineEdit>(*form, "Text2")->setText("needle");
+    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return form->resultsWindow() && form->resultsWindow()->isVisible(); }));
+    const QPointer<Form2> results = form->resultsWindow();
+
+    bool resultsGoneWhileBoxed = false;
+    bool boxStayed = false;
+    boxes.setWhileOpen([&](QMessageBox& box) {
+      askToClose(results->winId());
+      resultsGoneWhileBoxed = waitFor([&] { return !results || !results->isVisible(); });
+      boxStayed = box.isVisible();
+    });
+    std::vector<bool> ended;
+    form->searchRun().setFinishedCallback([&](bool completed) { ended.push_back(completed); });
+    ASSERT_EQ(::unlink(gone.c_str()), 0);  // before the list follows the folder
+    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
+
+    EXPECT_TRUE(resultsGoneWhileBoxed);
+    EXPECT_TRUE(boxStayed);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(ended, std::vector<bool>({true}));
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(waitFor([&] { return form->resultsWindow() && form->resultsWindow()->isVisible(); }));
+  }
+};
+
+TEST_F(CloseResultsDuringBoxTest, ClosesOnlyTheResultsWindow) {
+  closeResultsWhileBoxed([](WId window) { EXPECT_TRUE(closeAskedWhileBoxed(window)); });
+}
+
+TEST_F(CloseResultsDuringBoxTest, X11WindowManagerCloseClosesOnlyTheResultsWindow) {
+  if (!onX11()) GTEST_SKIP() << "needs the X11 platform (ctest runs it as ui_on_x11)";
+  closeResultsWhileBoxed(sendDeleteWindow);
+}
 
 using X11Test = WindowTest;
 
