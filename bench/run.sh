@@ -2,7 +2,8 @@
 # Builds a release build, makes the benchmark folders once, and measures the
 # engine against ripgrep and the read-and-memchr ceiling on the same warm
 # folders, then the folder of 100 000 tiny files ($corpus/tiny) against
-# ripgrep and the ways of opening a file. Figures go to standard output.
+# ripgrep and the ways of opening a file, and the budget cases with the two
+# tools in turns. Figures go to standard output.
 #   bench/run.sh [CORPUS_DIR]      (default: ./corpus, made when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,15 @@ hyperfine -N -w 3 -r 15 --style none --export-markdown "$corpus/.table.md" \
   "$tool --workers 1 tiny thistle" \
   "$rg_cmd -j1 thistle tiny" >/dev/null
 cat "$corpus/.table.md"
+
+# The budget cases once more, the two tools in turns: on a machine whose
+# speed drifts, one after the other they can see different machines.
+echo "== in turns (bench/load/paired.py)"
+paired=$top/bench/load/paired.py
+python3 "$paired" -n 40 "tiny, default threads" "$tool tiny thistle" "$rg_cmd thistle tiny"
+python3 "$paired" -n 16 "tiny, one worker" "$tool --workers 1 tiny thistle" "$rg_cmd -j1 thistle tiny"
+python3 "$paired" -n 60 "many, present" "$tool many Ravenscroft" "$rg_cmd Ravenscroft many"
+python3 "$paired" -n 60 "many, accented" "$tool many $accented" "$rg_cmd $accented many"
 
 echo "== tiny, ways of opening (open, fstat, read, close a file each)"
 ways=()
