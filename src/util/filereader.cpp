@@ -70,8 +70,11 @@ std::error_code useOwnDescriptorTable() {
 #endif
 }
 
-FileReader::FileReader(std::size_t carry, std::size_t chunkSize)
-    : carry_(carry), chunkSize_(roundUpToPages(std::max<std::size_t>(chunkSize, 1))), headroom_(roundUpToPages(carry)) {
+FileReader::FileReader(std::size_t carry, std::size_t chunkSize, std::size_t firstReadSize)
+    : carry_(carry),
+      chunkSize_(roundUpToPages(std::max<std::size_t>(chunkSize, 1))),
+      firstReadSize_(std::min(chunkSize_, roundUpToPages(std::max<std::size_t>(firstReadSize, 1)))),
+      headroom_(roundUpToPages(carry)) {
   void* memory = nullptr;
   if (::posix_memalign(&memory, pageSize(), headroom_ + chunkSize_) != 0) throw std::bad_alloc();
   memory_ = static_cast<unsigned char*>(memory);
@@ -117,7 +120,8 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, ReadSink& sink) {
     const std::size_t kept = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(carry_), offset));
     if (kept > 0) std::memmove(target - kept, target + lastRead - kept, kept);
 
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize_), size - offset));
+    const std::size_t most = offset == 0 ? firstReadSize_ : chunkSize_;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(most), size - offset));
     ssize_t n;
     bool blocking = false;
     for (;;) {

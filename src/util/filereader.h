@@ -51,7 +51,7 @@ class ReadSink {
 // buffer that it reuses, so memory does not grow with the file.
 class FileReader {
  public:
-  explicit FileReader(std::size_t carry = 0, std::size_t chunkSize = 256 * 1024);
+  explicit FileReader(std::size_t carry = 0, std::size_t chunkSize = 256 * 1024, std::size_t firstReadSize = 64 * 1024);
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -59,6 +59,10 @@ class FileReader {
   std::size_t carry() const { return carry_; }
   // The most bytes one read delivers: the requested size rounded up to whole pages.
   std::size_t chunkSize() const { return chunkSize_; }
+  // The most bytes the first read of a file asks for, in whole pages and no
+  // more than a chunk. Most matches come early, and a file that matches in
+  // its first lines is then not copied whole; later reads are whole chunks.
+  std::size_t firstReadSize() const { return firstReadSize_; }
 
   // The whole text of one file, in chunks, in one pass. Opens without
   // blocking, reads only regular files, retries interrupted reads, never maps.
@@ -67,6 +71,7 @@ class FileReader {
  private:
   std::size_t carry_;
   std::size_t chunkSize_;
+  std::size_t firstReadSize_;
   std::size_t headroom_;  // carry rounded up to whole pages, before the read target
   unsigned char* memory_ = nullptr;
 };

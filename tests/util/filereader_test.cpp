@@ -139,19 +139,30 @@ Seen readAll(FileReader& reader, const std::string& path, const std::function<bo
 
 TEST(ReadWholeFile, DeliversEveryByteInOrderWithTheCarryRepeated) {
   TempDir dir;
-  for (const std::size_t carry : {0, 1, 7, 5000}) {
-    FileReader reader(carry, 4096);  // one reader for all sizes: nothing may leak from the previous file
-    const std::size_t chunk = reader.chunkSize();
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, chunk + 1, 3 * chunk + 5}) {
-      SCOPED_TRACE("carry " + std::to_string(carry) + ", size " + std::to_string(size));
-      const std::string content = sampleBytes(size);
-      const Seen seen = readAll(reader, dir.write("f.txt", content));
-      EXPECT_EQ(seen.outcome.status, Status::Read);
-      EXPECT_FALSE(seen.outcome.error) << seen.outcome.error.message();
-      EXPECT_EQ(seen.outcome.length, static_cast<std::int64_t>(size));
-      EXPECT_EQ(seen.openedSize, static_cast<std::int64_t>(size));
-      EXPECT_TRUE(seen.bytes == content) << "reassembled bytes differ";
-      EXPECT_EQ(seen.calls, static_cast<int>((size + chunk - 1) / chunk));
+  // Chunks of one page with the first read as large, and chunks of three
+  // pages after a first read of one.
+  const struct {
+    const char* name;
+    std::size_t chunk, firstRead;
+  } readers[] = {{"equal reads", 4096, 4096}, {"a smaller first read", 3 * 4096, 4096}};
+  for (const auto& r : readers) {
+    for (const std::size_t carry : {0, 1, 7, 5000}) {
+      FileReader reader(carry, r.chunk, r.firstRead);  // one reader for all sizes: nothing may leak from the previous file
+      const std::size_t chunk = reader.chunkSize(), first = reader.firstReadSize();
+      ASSERT_EQ(first, r.firstRead);
+      for (const std::size_t size : {std::size_t{0}, std::size_t{1}, first - 1, first, first + 1, chunk + first,
+                                     3 * chunk + 5}) {
+        SCOPED_TRACE(std::string(r.name) + ", carry " + std::to_string(carry) + ", size " + std::to_string(size));
+        const std::string content = sampleBytes(size);
+        const Seen seen = readAll(reader, dir.write("f.txt", content));
+        EXPECT_EQ(seen.outcome.status, Status::Read);
+        EXPECT_FALSE(seen.outcome.error) << seen.outcome.error.message();
+        EXPECT_EQ(seen.outcome.length, static_cast<std::int64_t>(size));
+        EXPECT_EQ(seen.openedSize, static_cast<std::int64_t>(size));
+        EXPECT_TRUE(seen.bytes == content) << "reassembled bytes differ";
+        const std::size_t after = size > first ? size - first : 0;
+        EXPECT_EQ(seen.calls, static_cast<int>(size == 0 ? 0 : 1 + (after + chunk - 1) / chunk));
+      }
     }
   }
 }
