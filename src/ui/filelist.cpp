@@ -71,8 +71,13 @@ void FileList::checkListing() {
 bool FileList::show(std::vector<std::string> names) {
   if (names == names_ && count() == static_cast<int>(names_.size())) return false;
   names_ = std::move(names);
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(names_.size()));
+  for (const std::string& name : names_) shown.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  // One insertion for the lot: a row at a time told the view of each, which
+  // on a folder of 100 000 files was most of the time the list took.
   clear();
-  for (const std::string& name : names_) addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  addItems(shown);
   return true;
 }
 
