@@ -5,10 +5,12 @@
 // listing is still stuck is not asked again while it hangs.
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "util/detachedtask.h"
 
 namespace trawl {
 
@@ -26,8 +28,6 @@ inline constexpr std::chrono::milliseconds kFolderResponseLimit{3000};
 // What a listing that did not finish in time gives.
 inline std::error_code notResponding() { return std::make_error_code(std::errc::timed_out); }
 
-struct ListingState;  // shared with the thread that lists
-
 class PendingListing {
  public:
   // No listing; finished() is false.
@@ -39,21 +39,25 @@ class PendingListing {
   // made, the listing runs here and is finished on return.
   static PendingListing start(FolderLister lister, const std::string& folder);
 
-  bool valid() const { return state_ != nullptr; }
+  bool valid() const { return task_.valid(); }
   // Waits up to `limit` for the listing; true once it has finished. A wait
   // that runs out marks the listing as stalled.
   bool waitFor(std::chrono::milliseconds limit) const;
   // The same, but gives false at once for a listing already waited for in
   // vain: a folder known to hang does not hold the caller again.
   bool waitUnlessStalled(std::chrono::milliseconds limit) const;
-  bool finished() const;
+  bool finished() const { return task_.finished(); }
   // True when somebody has already waited for it in vain.
-  bool stalled() const;
+  bool stalled() const { return task_.waitedInVain(); }
   // The result; only once finished.
-  const FolderContents& contents() const;
+  const FolderContents& contents() const { return task_.result(); }
 
  private:
-  std::shared_ptr<ListingState> state_;
+  using Key = std::pair<FolderLister, std::string>;
+  PendingListing(DetachedTask<FolderContents> task, Key key) : task_(std::move(task)), key_(std::move(key)) {}
+
+  DetachedTask<FolderContents> task_;
+  Key key_;
 };
 
 // Lists `folder`, waiting at most `limit`; a listing that does not finish in
