@@ -3,36 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
+
+#include "support/gate.h"
 
 namespace trawl {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Work that hangs until the test lets it go, as a call on a stalled disk
-// does. Shared, since the thread may outlive a failed test.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool open = false;
-
-  void release() {
-    {
-      const std::lock_guard lock(mutex);
-      open = true;
-    }
-    changed.notify_all();
-  }
-  void pass() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return open; });
-  }
-};
+using test::Gate;
 
 // The caller is let go after its limit, the work still ends, and only a
 // task that somebody gave up on hears of it when it ends, with its result
@@ -45,7 +26,7 @@ TEST(DetachedTask, TheCallerStopsWaitingAndALateEndIsToldOnce) {
   } cases[] = {{"WaitedForInVain", true, 1}, {"WaitedForToItsEnd", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto gate = std::make_shared<Gate>();
+    auto gate = std::make_shared<Gate>();  // shared: the thread may outlive a failed test
     auto lateCalls = std::make_shared<std::atomic<int>>(0);
     auto resultWhenLate = std::make_shared<std::string>();
     DetachedTask<std::string> task;

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
+#include "support/gate.h"
 #include "support/tempdir.h"
 #include "util/folderlisting.h"
 
@@ -15,19 +14,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // A lister that hangs until the test lets it go, as a stalled mount does.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool open = false;
-  std::atomic<int> calls{0};
-};
 // Never destroyed: a thread parked in it may outlive a failed test.
-Gate& g_gate = *new Gate;
+test::Gate& g_gate = *new test::Gate;
+std::atomic<int> g_listerCalls{0};
 
 std::vector<std::string> hangingLister(const std::string& folder, std::error_code* error) {
-  ++g_gate.calls;
-  std::unique_lock lock(g_gate.mutex);
-  g_gate.changed.wait(lock, [] { return g_gate.open; });
+  ++g_listerCalls;
+  g_gate.pass();
   if (error) error->clear();
   return {folder + "/listed"};
 }
@@ -35,13 +28,7 @@ std::vector<std::string> hangingLister(const std::string& folder, std::error_cod
 class HangingListerTest : public testing::Test {
  protected:
   void TearDown() override { release(); }
-  static void release() {
-    {
-      const std::lock_guard lock(g_gate.mutex);
-      g_gate.open = true;
-    }
-    g_gate.changed.notify_all();
-  }
+  static void release() { g_gate.release(); }
 };
 
 TEST_F(HangingListerTest, AFolderThatHangsIsNotRespondingAndIsNotAskedAgainWhileItHangs) {
@@ -54,7 +41,7 @@ TEST_F(HangingListerTest, AFolderThatHangsIsNotRespondingAndIsNotAskedAgainWhile
   EXPECT_TRUE(again.stalled());
   EXPECT_FALSE(again.waitUnlessStalled(1h));
   EXPECT_EQ(listWithin(&hangingLister, "/x", 1h).error, notResponding());
-  EXPECT_EQ(g_gate.calls, 1);
+  EXPECT_EQ(g_listerCalls, 1);
 
   // Another folder is asked on its own.
   const PendingListing other = PendingListing::start(&hangingLister, "/y");
