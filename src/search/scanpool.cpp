@@ -245,7 +245,8 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 ScanPool::~ScanPool() { stop(); }
 
 unsigned ScanPool::start(unsigned workers, std::error_code& error) {
-  shared_->lookahead = std::min(kLookaheadPerWorker * std::size_t{workers}, std::max<std::size_t>(shared_->names.size(), 1));
+  const std::size_t files = std::max<std::size_t>(shared_->names.size(), 1);
+  shared_->lookahead = std::min(kLookaheadPerWorker * std::size_t{workers}, files);
   try {
     shared_->slots.reset(new Slot[shared_->lookahead]);
   } catch (const std::bad_alloc&) {

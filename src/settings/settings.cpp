@@ -224,7 +224,8 @@ class Draft {
 void removeStaleDrafts(const std::string& target) {
   const std::string folder = folderOf(target);
   const QRegularExpression draftName(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(pathOf(std::string(nameOf(target)))) + QStringLiteral(R"(\.new-(\d+-)?[A-Za-z0-9]{6})")));
+      QRegularExpression::escape(pathOf(std::string(nameOf(target)))) +
+      QStringLiteral(R"(\.new-(\d+-)?[A-Za-z0-9]{6})")));
   const QStringList names =
       QDir(pathOf(folder)).entryList({}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : names) {

@@ -73,7 +73,8 @@ bool FileList::show(std::vector<std::string> names) {
   names_ = std::move(names);
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_) shown.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  for (const std::string& name : names_)
+    shown.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   // One insertion for the lot: a row at a time told the view of each, which
   // on a folder of 100 000 files was most of the time the list took.
   clear();

@@ -120,8 +120,8 @@ ReadOutcome FileReader::ReadWholeFile(const std::string& path, ReadSink& sink) {
     const std::size_t kept = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(carry_), offset));
     if (kept > 0) std::memmove(target - kept, target + lastRead - kept, kept);
 
-    const std::size_t most = offset == 0 ? firstReadSize_ : chunkSize_;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(most), size - offset));
+    const auto most = static_cast<std::int64_t>(offset == 0 ? firstReadSize_ : chunkSize_);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(most, size - offset));
     ssize_t n;
     bool blocking = false;
     for (;;) {

@@ -8,9 +8,10 @@ namespace trawl {
 namespace {
 
 // Listings that a caller gave up on and that have not returned yet.
+using StuckListings = std::map<std::pair<FolderLister, std::string>, DetachedTask<FolderContents>>;
 std::mutex g_stuckMutex;
-std::map<std::pair<FolderLister, std::string>, DetachedTask<FolderContents>>& stuck() {
-  static auto* listings = new std::map<std::pair<FolderLister, std::string>, DetachedTask<FolderContents>>;  // outlives parked threads
+StuckListings& stuck() {
+  static auto* listings = new StuckListings;  // outlives parked threads
   return *listings;
 }
 

@@ -147,7 +147,8 @@ TEST(ReadWholeFile, DeliversEveryByteInOrderWithTheCarryRepeated) {
   } readers[] = {{"equal reads", 4096, 4096}, {"a smaller first read", 3 * 4096, 4096}};
   for (const auto& r : readers) {
     for (const std::size_t carry : {0, 1, 7, 5000}) {
-      FileReader reader(carry, r.chunk, r.firstRead);  // one reader for all sizes: nothing may leak from the previous file
+      // One reader for all sizes: nothing may leak from the previous file.
+      FileReader reader(carry, r.chunk, r.firstRead);
       const std::size_t chunk = reader.chunkSize(), first = reader.firstReadSize();
       ASSERT_EQ(first, r.firstRead);
       for (const std::size_t size : {std::size_t{0}, std::size_t{1}, first - 1, first, first + 1, chunk + first,
