@@ -4,8 +4,8 @@
 //
 // Workers claim files no further ahead of the taker than a fixed look-ahead,
 // so memory for results stays bounded whatever the taker's pace and however
-// many files the folder holds. The pool knows nothing
-// of windows: it asks for the taker's attention through a callback.
+// many files the folder holds. The pool knows nothing of windows: it asks
+// for the taker's attention through a callback.
 //
 // Nothing here waits for a worker. A worker stuck in a read of a stalled
 // disk keeps only the pool's shared state alive, never its owner, and calls

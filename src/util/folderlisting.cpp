@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "util/posixfile.h"
+
 namespace trawl {
 
 namespace {
@@ -115,7 +117,7 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
   if (error) error->clear();
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (!dir) {
-    if (error) *error = std::error_code(errno, std::generic_category());
+    if (error) *error = posix::lastError();
     return {};
   }
   const int fd = dirfd(dir.get());
@@ -129,7 +131,7 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
     if (name[0] != '.' && keep(fd, *entry, name)) names.add(name);
   }
   if (errno != 0) {
-    if (error) *error = std::error_code(errno, std::generic_category());
+    if (error) *error = posix::lastError();
     return {};
   }
   return names.sorted();

@@ -143,25 +143,23 @@ TEST_P(ForeignStoreTest, OpensWithTheDefaultsAndClosesLeavingItAlone) {
   const std::string storeBefore = describeNode(file);
   const std::string nodeBefore = describeNode(node);
   const QString kind = QString::fromLatin1(nameOf(c.kind)) + ", not a regular file";
+  const auto expectNamesTheStore = [&](const SeenBox& box, const char* opening) {
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.startsWith(opening)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(storeFile()) && box.text.contains(kind)) << box.text.toStdString();
+  };
 
   const auto form = open();
   ASSERT_EQ(boxes.seen().size(), 1u);
-  const SeenBox& atStart = boxes.seen()[0];
-  EXPECT_EQ(atStart.title, "Error");
-  EXPECT_EQ(atStart.icon, QMessageBox::Critical);
-  EXPECT_TRUE(atStart.text.startsWith("Cannot read the settings: ")) << atStart.text.toStdString();
-  EXPECT_TRUE(atStart.text.contains(storeFile()) && atStart.text.contains(kind)) << atStart.text.toStdString();
+  expectNamesTheStore(boxes.seen()[0], "Cannot read the settings: ");
   EXPECT_TRUE(control<QCheckBox>(*form, "Check1")->isChecked());
   EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), QString::fromStdString(homeFolder()));
 
   form->close();
   EXPECT_FALSE(form->isVisible());
   ASSERT_EQ(boxes.seen().size(), 2u);
-  const SeenBox& atClose = boxes.seen()[1];
-  EXPECT_EQ(atClose.title, "Error");
-  EXPECT_EQ(atClose.icon, QMessageBox::Critical);
-  EXPECT_TRUE(atClose.text.startsWith("Cannot save the settings: ")) << atClose.text.toStdString();
-  EXPECT_TRUE(atClose.text.contains(storeFile()) && atClose.text.contains(kind)) << atClose.text.toStdString();
+  expectNamesTheStore(boxes.seen()[1], "Cannot save the settings: ");
   EXPECT_EQ(describeNode(file), storeBefore);
   EXPECT_EQ(describeNode(node), nodeBefore);
 }
