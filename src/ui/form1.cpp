@@ -154,7 +154,7 @@ void Form1::Form_Load() {
   showFileCount();
   Dir1->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
-    messages::showBox(this, messages::settingsNotRead(problem), BoxStyle::Critical, messages::kErrorTitle);
+    messages::showError(this, messages::settingsNotRead(problem));
 }
 
 void Form1::Form_Unload() {
@@ -170,7 +170,7 @@ void Form1::Form_Unload() {
     };
     QString reason;
     if (!WriteSettings(kApplication, kSection, values, &reason))
-      messages::showBox(this, messages::settingsNotSaved(reason), BoxStyle::Critical, messages::kErrorTitle);
+      messages::showError(this, messages::settingsNotSaved(reason));
   }
   run_.abandon();
   if (form2_) form2_->close();
@@ -215,7 +215,7 @@ void Form1::driveNotReady(const QString& drive) { showHoldingBox(messages::drive
 
 void Form1::showHoldingBox(const QString& text) {
   SearchRun::Hold hold(run_);
-  messages::showBox(this, text, BoxStyle::Critical, messages::kErrorTitle);
+  messages::showError(this, text);
 }
 
 std::string Form1::searchText() const { return Text2->text().toStdString(); }
@@ -235,36 +235,33 @@ void Form1::setLength(std::int64_t bytes) { Label3->setText(QString::number(byte
 bool Form1::keepLog() const { return Check1->isChecked(); }
 
 void Form1::reportEmptySearchString() {
-  messages::showBox(this, messages::emptySearchString(), BoxStyle::Critical, messages::kErrorTitle);
+  messages::showError(this, messages::emptySearchString());
 }
 
 void Form1::reportCannotStart(std::error_code reason) {
-  messages::showBox(this, messages::cannotStart(reason), BoxStyle::Critical, messages::kErrorTitle);
+  messages::showError(this, messages::cannotStart(reason));
 }
 
 void Form1::reportMissingFile(const std::string& path) {
-  messages::showBox(this, messages::missingFile(fromBytes(path)), BoxStyle::Critical, messages::kErrorTitle);
+  messages::showError(this, messages::missingFile(fromBytes(path)));
 }
 
 void Form1::reportUnreadableFile(const std::string& path, std::error_code reason) {
-  messages::showBox(this, messages::unreadableFile(fromBytes(path), reason), BoxStyle::Critical,
-                    messages::kErrorTitle);
+  messages::showError(this, messages::unreadableFile(fromBytes(path), reason));
 }
 
 void Form1::reportFolderGone(const std::string& folder) {
-  messages::showBox(this, messages::folderGone(fromBytes(folder)), BoxStyle::Critical, messages::kErrorTitle);
+  messages::showError(this, messages::folderGone(fromBytes(folder)));
 }
 
 void Form1::reportPaused() { messages::showBox(this, messages::paused(), BoxStyle::Plain); }
 
 void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) {
-  messages::showBox(this, messages::logFailed(fromBytes(logPath), reason), BoxStyle::Critical,
-                    messages::kErrorTitle);
+  messages::showError(this, messages::logFailed(fromBytes(logPath), reason));
 }
 
 void Form1::reportLogNotResponding(const std::string& logPath) {
-  messages::showBox(this, messages::logNotResponding(fromBytes(logPath)), BoxStyle::Critical,
-                    messages::kErrorTitle);
+  messages::showError(this, messages::logNotResponding(fromBytes(logPath)));
 }
 
 void Form1::showReport(const std::string& report) {

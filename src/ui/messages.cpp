@@ -20,6 +20,10 @@ void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString
   execModal(box, parent ? parent->window() : nullptr);
 }
 
+void showError(QWidget* parent, const QString& text) {
+  showBox(parent, text, BoxStyle::Critical, QStringLiteral("Error"));
+}
+
 QString help() {
   return QStringLiteral(
       "The general purpose for this program, is to search an entire list of text files (.TXT), in one "

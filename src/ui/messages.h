@@ -19,7 +19,8 @@ enum class BoxStyle {
 // modalbox.h). An empty title gives the application's title.
 void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString& title = {});
 
-inline constexpr const char* kErrorTitle = "Error";
+// The box every error is told in: the critical style, titled "Error".
+void showError(QWidget* parent, const QString& text);
 
 QString help();
 QString emptySearchString();
