@@ -80,6 +80,14 @@ struct StoreTarget {
   }
 };
 
+// 0 when `file` opens for reading, links not followed; else why it does not.
+int whyNotReadable(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 QString cannotRead(const StoreTarget& target, int error) {
   return QStringLiteral("%1 cannot be read (%2)").arg(target.named(), systemReason(error));
 }
@@ -117,12 +125,10 @@ StoreTarget inspect(const QString& storeFile) {
     return target;
   }
   // The file must also open for reading, or a write would lose what it holds.
-  const int fd = ::open(target.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    target.problem = cannotRead(target, errno);
+  if (const int error = whyNotReadable(target.file)) {
+    target.problem = cannotRead(target, error);
     return target;
   }
-  ::close(fd);
   target.exists = true;
   target.mode = st.st_mode;
   target.size = st.st_size;
@@ -304,11 +310,7 @@ bool makeDraft(const StoreTarget& target, const QString& section, const SettingV
       // Damaged lines are dropped; a store that cannot be opened is not replaced.
       QSettings current(pathOf(target.file), QSettings::IniFormat);
       if (current.status() == QSettings::AccessError) {
-        const int fd = ::open(target.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-          *reason = systemReason(errno);
-        else
-          ::close(fd);
+        if (const int error = whyNotReadable(target.file)) *reason = systemReason(error);
         return false;
       }
       for (const QString& key : current.allKeys()) out.setValue(key, current.value(key));
