@@ -23,11 +23,11 @@ namespace {
 
 class ReportPrinter : public trawl::HeadlessWindow {
  public:
-  std::string label1, label2 = "0", label3 = "0";
+  std::string currentFile, position = "0", length = "0";
 
-  void setCurrentFile(const std::string& name) override { label1 = name; }
-  void setPosition(std::int64_t bytes) override { label2 = std::to_string(bytes); }
-  void setLength(std::int64_t bytes) override { label3 = std::to_string(bytes); }
+  void setCurrentFile(const std::string& name) override { currentFile = name; }
+  void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
+  void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
 
   void reportCannotStart(std::error_code reason) override { std::cerr << "cannot start: " << reason.message() << '\n'; }
   void reportMissingFile(const std::string& path) override { std::cerr << "missing: " << path << '\n'; }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::cerr << "the run had ended before Stop\n";
     return 1;
   }
-  std::cerr << "labels at stop: " << window.label1 << " | " << window.label2 << " of " << window.label3 << '\n';
+  std::cerr << "labels at stop: " << window.currentFile << " | " << window.position << " of " << window.length << '\n';
   const auto pressed = Clock::now();
   run->stop();
   run.reset();

@@ -31,23 +31,23 @@ class RunWindow {
  public:
   virtual ~RunWindow() = default;
 
-  // The search box (Text2), as UTF-8.
+  // The search box, as UTF-8.
   virtual std::string searchText() const = 0;
   virtual void setSearchText(const std::string& text) = 0;
 
-  // The folder list's path (Dir1) and the file list's entries (File1) in
-  // list order, both as the file system's bytes. Read once, at Start.
+  // The folder list's path and the file list's entries in list order, both
+  // as the file system's bytes. Read once, at Start.
   virtual std::string folderPath() const = 0;
   virtual std::vector<std::string> fileNames() const = 0;
 
-  // Progress: the file being read (Label1, its listed name), the bytes of it
-  // scanned without a match (Label2), its length (Label3). Called at most
-  // about 30 times a second, and only with what changed.
+  // Progress labels: the file being read (its listed name), the bytes of it
+  // scanned without a match, its length. Called at most about 30 times a
+  // second, and only with what changed.
   virtual void setCurrentFile(const std::string& name) = 0;
   virtual void setPosition(std::int64_t bytes) = 0;
   virtual void setLength(std::int64_t bytes) = 0;
 
-  // Keep Log (Check1) is not clear. Read once, at the report stage.
+  // Keep Log is not clear. Read once, at the report stage.
   virtual bool keepLog() const = 0;
 
   // Start with an empty search box; nothing has changed. Called from

@@ -72,7 +72,7 @@ Form1::Form1(RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       run_(*this, options) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QLatin1String(ObjectName::window));
   setWindowTitle(QStringLiteral("Trawl Mark"));
   setWindowIcon(QApplication::windowIcon());
   setFont(windowFont(8.25));
@@ -80,130 +80,137 @@ Form1::Form1(RunOptions options, QWidget* parent)
   createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
 }
 
-Form1::~Form1() { delete form2_; }
+Form1::~Form1() { delete resultsWindow_; }
 
-Form2* Form1::resultsWindow() const { return form2_; }
+Form2* Form1::resultsWindow() const { return resultsWindow_; }
 
 void Form1::createControls(const QString& logPath) {
   // Before any control: an accessible interface is made once, at first use.
   nameComboBoxesByTheirAccessibleName();
-  Dir1 = place(new FolderList(this), "Dir1", 120, 120, 1575, 1665);
-  Drive1 = place(new DriveList(this), "Drive1", 120, 1850, 1575, 315);
-  File1 = place(new FileList(this), "File1", 1800, 120, 1575, 2040);
+  folderList_ = place(new FolderList(this), ObjectName::folderList, 120, 120, 1575, 1665);
+  driveList_ = place(new DriveList(this), ObjectName::driveList, 120, 1850, 1575, 315);
+  fileList_ = place(new FileList(this), ObjectName::fileList, 1800, 120, 1575, 2040);
   const QFont findFont = windowFont(9.75);
-  Label4 = label(this, "Label4", QStringLiteral("Find:"), 3480, 120, 495, 255, FittingLabel::Value::Caption, &findFont);
-  Text2 = place(new QLineEdit(this), "Text2", 4200, 120, 1695, 285);
-  Command1 = button(this, "Command1", QStringLiteral("Start"), 3480, 600, 735, 255);
-  Command3 = button(this, "Command3", QStringLiteral("Pause"), 4320, 600, 735, 255);
-  Command2 = button(this, "Command2", QStringLiteral("Stop"), 5160, 600, 735, 255);
-  Label8 = label(this, "Label8", QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
-  Label9 = label(this, "Label9", QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Shown);
-  Label5 = label(this, "Label5", QStringLiteral("Current File:"), 3480, 1200, 855, 255);
-  Label1 = label(this, "Label1", QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Shown);
-  Label6 = label(this, "Label6", QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
-  Label2 = label(this, "Label2", QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Shown);
-  Label7 = label(this, "Label7", QStringLiteral("of"), 5040, 1560, 255, 255);
-  Label3 = label(this, "Label3", QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Shown);
-  Check1 = place(new QCheckBox(QStringLiteral("Keep Log"), this), "Check1", 3480, 1920, 1095, 255);
-  Check1->setToolTip(logPath);
-  Command4 = button(this, "Command4", QStringLiteral("Help"), 4560, 1920, 615, 255);
+  findCaption_ = label(this, ObjectName::findCaption, QStringLiteral("Find:"), 3480, 120, 495, 255,
+                       FittingLabel::Value::Caption, &findFont);
+  searchBox_ = place(new QLineEdit(this), ObjectName::searchBox, 4200, 120, 1695, 285);
+  startButton_ = button(this, ObjectName::startButton, QStringLiteral("Start"), 3480, 600, 735, 255);
+  pauseButton_ = button(this, ObjectName::pauseButton, QStringLiteral("Pause"), 4320, 600, 735, 255);
+  stopButton_ = button(this, ObjectName::stopButton, QStringLiteral("Stop"), 5160, 600, 735, 255);
+  fileCountCaption_ =
+      label(this, ObjectName::fileCountCaption, QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
+  fileCountLabel_ =
+      label(this, ObjectName::fileCountLabel, QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Shown);
+  currentFileCaption_ =
+      label(this, ObjectName::currentFileCaption, QStringLiteral("Current File:"), 3480, 1200, 855, 255);
+  currentFileLabel_ =
+      label(this, ObjectName::currentFileLabel, QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Shown);
+  positionCaption_ = label(this, ObjectName::positionCaption, QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
+  positionLabel_ =
+      label(this, ObjectName::positionLabel, QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Shown);
+  ofCaption_ = label(this, ObjectName::ofCaption, QStringLiteral("of"), 5040, 1560, 255, 255);
+  lengthLabel_ =
+      label(this, ObjectName::lengthLabel, QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Shown);
+  keepLogBox_ = place(new QCheckBox(QStringLiteral("Keep Log"), this), ObjectName::keepLogBox, 3480, 1920, 1095, 255);
+  keepLogBox_->setToolTip(logPath);
+  helpButton_ = button(this, ObjectName::helpButton, QStringLiteral("Help"), 4560, 1920, 615, 255);
 
-  QWidget::setTabOrder(Dir1, Command1);
-  QWidget::setTabOrder(Command1, Drive1);
-  QWidget::setTabOrder(Drive1, Text2);
-  QWidget::setTabOrder(Text2, Command2);
-  QWidget::setTabOrder(Command2, Command3);
-  QWidget::setTabOrder(Command3, Command4);
-  QWidget::setTabOrder(Command4, Check1);
+  QWidget::setTabOrder(folderList_, startButton_);
+  QWidget::setTabOrder(startButton_, driveList_);
+  QWidget::setTabOrder(driveList_, searchBox_);
+  QWidget::setTabOrder(searchBox_, stopButton_);
+  QWidget::setTabOrder(stopButton_, pauseButton_);
+  QWidget::setTabOrder(pauseButton_, helpButton_);
+  QWidget::setTabOrder(helpButton_, keepLogBox_);
 
   // For screen readers: what would be read as nothing or as a bare value.
-  Label4->setBuddy(Text2);
-  Dir1->setAccessibleName(QStringLiteral("Folder"));
-  File1->setAccessibleName(QStringLiteral("Text files"));
-  Drive1->setAccessibleName(QStringLiteral("Drive"));
-  Drive1->view()->setAccessibleName(QStringLiteral("Drives"));
-  Text2->setAccessibleName(QStringLiteral("Find"));
-  Label9->setAccessibleName(QStringLiteral("Files in folder"));
-  Label2->setAccessibleName(QStringLiteral("Bytes read"));
-  Label3->setAccessibleName(QStringLiteral("File length"));
-  Label1->setAccessibleName(QStringLiteral("Current file"));
+  findCaption_->setBuddy(searchBox_);
+  folderList_->setAccessibleName(QStringLiteral("Folder"));
+  fileList_->setAccessibleName(QStringLiteral("Text files"));
+  driveList_->setAccessibleName(QStringLiteral("Drive"));
+  driveList_->view()->setAccessibleName(QStringLiteral("Drives"));
+  searchBox_->setAccessibleName(QStringLiteral("Find"));
+  fileCountLabel_->setAccessibleName(QStringLiteral("Files in folder"));
+  positionLabel_->setAccessibleName(QStringLiteral("Bytes read"));
+  lengthLabel_->setAccessibleName(QStringLiteral("File length"));
+  currentFileLabel_->setAccessibleName(QStringLiteral("Current file"));
   // The whole pasted string is searched, not the line edit's default 32767.
-  Text2->setMaxLength(std::numeric_limits<int>::max());
+  searchBox_->setMaxLength(std::numeric_limits<int>::max());
 
-  connect(Drive1, &DriveList::selectionChanged, this, &Form1::Drive1_Change);
-  connect(Drive1, &DriveList::driveRefused, this, &Form1::driveNotReady);
-  connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
-  connect(Dir1, &FolderList::openFailed, this, &Form1::folderNotOpened);
-  connect(File1, &FileList::entriesChanged, this, &Form1::showFileCount);
-  connect(File1, &FileList::notResponding, this,
+  connect(driveList_, &DriveList::selectionChanged, this, &Form1::onDriveChanged);
+  connect(driveList_, &DriveList::driveRefused, this, &Form1::driveNotReady);
+  connect(folderList_, &FolderList::pathChanged, this, &Form1::onFolderChanged);
+  connect(folderList_, &FolderList::openFailed, this, &Form1::folderNotOpened);
+  connect(fileList_, &FileList::entriesChanged, this, &Form1::showFileCount);
+  connect(fileList_, &FileList::notResponding, this,
           [this](const QByteArray& folder) { folderNotOpened(folder, notResponding()); });
-  connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-  connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-  connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
-  connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+  connect(startButton_, &QPushButton::clicked, this, &Form1::onStartClicked);
+  connect(stopButton_, &QPushButton::clicked, this, &Form1::onStopClicked);
+  connect(pauseButton_, &QPushButton::clicked, this, &Form1::onPauseClicked);
+  connect(helpButton_, &QPushButton::clicked, this, &Form1::onHelpClicked);
 
   // The lists open on the home folder until the store says otherwise.
-  Dir1->setPath(QFile::encodeName(QDir::homePath()));
+  folderList_->setPath(QFile::encodeName(QDir::homePath()));
 }
 
-void Form1::Form_Load() {
+void Form1::load() {
   PlaceTopCenter(*this);
-  Check1->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
-  Drive1->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
-  Dir1->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
+  keepLogBox_->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
+  driveList_->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
+  folderList_->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
   showFileCount();
-  Dir1->setFocus();
+  folderList_->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
     messages::showError(this, messages::settingsNotRead(problem));
 }
 
-void Form1::Form_Unload() {
+void Form1::unload() {
   if (unloaded_) return;
   unloaded_ = true;
   {
     // Whatever the run would do next waits until the store is written.
     SearchRun::Hold hold(run_);
     const SettingValues values = {
-        {kKeepLogKey, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {kDriveKey, Drive1->selectionText()},
-        {kPathKey, Dir1->path()},
+        {kKeepLogKey, keepLogBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {kDriveKey, driveList_->selectionText()},
+        {kPathKey, folderList_->path()},
     };
     QString reason;
     if (!WriteSettings(kApplication, kSection, values, &reason))
       messages::showError(this, messages::settingsNotSaved(reason));
   }
   run_.abandon();
-  if (form2_) form2_->close();
+  if (resultsWindow_) resultsWindow_->close();
   QApplication::quit();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  Form_Unload();
+  unload();
   event->accept();
 }
 
-void Form1::Drive1_Change() {
-  const QByteArray folder = Drive1->currentFolder();
+void Form1::onDriveChanged() {
+  const QByteArray folder = driveList_->currentFolder();
   std::error_code reason;
-  if (Dir1->open(folder, &reason)) return;
+  if (folderList_->open(folder, &reason)) return;
   // The folder list stays where it was and the drive list goes back to it.
   // The box waits for the event loop, so that it holds up no start-up.
-  Drive1->folderOpened(Dir1->pathBytes());
+  driveList_->folderOpened(folderList_->pathBytes());
   QMetaObject::invokeMethod(this, [this, folder, reason] { folderNotOpened(folder, reason); }, Qt::QueuedConnection);
 }
 
-void Form1::Dir1_Change() {
-  Drive1->folderOpened(Dir1->pathBytes());
-  File1->setFolder(Dir1->pathBytes());
+void Form1::onFolderChanged() {
+  driveList_->folderOpened(folderList_->pathBytes());
+  fileList_->setFolder(folderList_->pathBytes());
   showFileCount();
 }
 
-void Form1::showFileCount() { Label9->setText(QString::number(File1->count())); }
+void Form1::showFileCount() { fileCountLabel_->setText(QString::number(fileList_->count())); }
 
-void Form1::Command1_Click() { run_.start(); }
-void Form1::Command2_Click() { run_.stop(); }
-void Form1::Command3_Click() { run_.pause(); }
-void Form1::Command4_Click() { showHoldingBox(messages::help()); }
+void Form1::onStartClicked() { run_.start(); }
+void Form1::onStopClicked() { run_.stop(); }
+void Form1::onPauseClicked() { run_.pause(); }
+void Form1::onHelpClicked() { showHoldingBox(messages::help()); }
 
 void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
   const QString folder = QString::fromUtf8(path);
@@ -218,21 +225,21 @@ void Form1::showHoldingBox(const QString& text) {
   messages::showError(this, text);
 }
 
-std::string Form1::searchText() const { return Text2->text().toStdString(); }
+std::string Form1::searchText() const { return searchBox_->text().toStdString(); }
 
-void Form1::setSearchText(const std::string& text) { Text2->setText(fromBytes(text)); }
+void Form1::setSearchText(const std::string& text) { searchBox_->setText(fromBytes(text)); }
 
-std::string Form1::folderPath() const { return Dir1->pathBytes().toStdString(); }
+std::string Form1::folderPath() const { return folderList_->pathBytes().toStdString(); }
 
-std::vector<std::string> Form1::fileNames() const { return File1->fileNames(); }
+std::vector<std::string> Form1::fileNames() const { return fileList_->fileNames(); }
 
-void Form1::setCurrentFile(const std::string& name) { Label1->setText(fromBytes(name)); }
+void Form1::setCurrentFile(const std::string& name) { currentFileLabel_->setText(fromBytes(name)); }
 
-void Form1::setPosition(std::int64_t bytes) { Label2->setText(QString::number(bytes)); }
+void Form1::setPosition(std::int64_t bytes) { positionLabel_->setText(QString::number(bytes)); }
 
-void Form1::setLength(std::int64_t bytes) { Label3->setText(QString::number(bytes)); }
+void Form1::setLength(std::int64_t bytes) { lengthLabel_->setText(QString::number(bytes)); }
 
-bool Form1::keepLog() const { return Check1->isChecked(); }
+bool Form1::keepLog() const { return keepLogBox_->isChecked(); }
 
 void Form1::reportEmptySearchString() {
   messages::showError(this, messages::emptySearchString());
@@ -266,17 +273,17 @@ void Form1::reportLogNotResponding(const std::string& logPath) {
 
 void Form1::showReport(const std::string& report) {
   // Closed by the user but not yet deleted: it is on its way out.
-  if (form2_ && !form2_->isVisible()) form2_ = nullptr;
-  const bool loaded = !form2_;
+  if (resultsWindow_ && !resultsWindow_->isVisible()) resultsWindow_ = nullptr;
+  const bool loaded = !resultsWindow_;
   if (loaded) {
-    form2_ = new Form2;
-    form2_->Form_Load();
+    resultsWindow_ = new Form2;
+    resultsWindow_->load();
   }
-  form2_->show();
-  form2_->Text1->setPlainText(fromBytes(report));
+  resultsWindow_->show();
+  resultsWindow_->reportView()->setPlainText(fromBytes(report));
   // Only a window just loaded takes the keyboard; a later report leaves the
   // focus where the user has it.
-  if (loaded) form2_->activateWindow();
+  if (loaded) resultsWindow_->activateWindow();
 }
 
 void Form1::post(std::chrono::milliseconds delay, std::function<void()> task) {

@@ -24,21 +24,46 @@ class Form1 : public QWidget, public RunWindow {
   Q_OBJECT
 
  public:
+  // Object name -> member. Tests and tools find each control by its object
+  // name; each constant is named after the member that holds the control,
+  // less the trailing `_`.
+  struct ObjectName {
+    static constexpr char window[] = "Form1";
+    static constexpr char folderList[] = "Dir1";
+    static constexpr char driveList[] = "Drive1";
+    static constexpr char fileList[] = "File1";
+    static constexpr char findCaption[] = "Label4";
+    static constexpr char searchBox[] = "Text2";
+    static constexpr char startButton[] = "Command1";
+    static constexpr char pauseButton[] = "Command3";
+    static constexpr char stopButton[] = "Command2";
+    static constexpr char fileCountCaption[] = "Label8";
+    static constexpr char fileCountLabel[] = "Label9";
+    static constexpr char currentFileCaption[] = "Label5";
+    static constexpr char currentFileLabel[] = "Label1";
+    static constexpr char positionCaption[] = "Label6";
+    static constexpr char positionLabel[] = "Label2";
+    static constexpr char ofCaption[] = "Label7";
+    static constexpr char lengthLabel[] = "Label3";
+    static constexpr char keepLogBox[] = "Check1";
+    static constexpr char helpButton[] = "Command4";
+  };
+
   // `options` reach the search run: tests give a log path and a clock.
   explicit Form1(RunOptions options = {}, QWidget* parent = nullptr);
   ~Form1() override;
 
   // Start-up: placement, then Keep Log, drive and folder from the store.
-  void Form_Load();
+  void load();
   // Closing: the store, the run abandoned, the results window, the end.
-  void Form_Unload();
+  void unload();
 
-  void Drive1_Change();
-  void Dir1_Change();
-  void Command1_Click();
-  void Command2_Click();
-  void Command3_Click();
-  void Command4_Click();
+  void onDriveChanged();
+  void onFolderChanged();
+  void onStartClicked();
+  void onStopClicked();
+  void onPauseClicked();
+  void onHelpClicked();
 
   SearchRun& searchRun() { return run_; }
   // The results window, while it is open.
@@ -68,7 +93,7 @@ class Form1 : public QWidget, public RunWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Label9: the number of text files the list shows.
+  // The number of text files the list shows, in the file count label.
   void showFileCount();
   void createControls(const QString& logPath);
   void folderNotOpened(const QByteArray& path, std::error_code reason);
@@ -76,26 +101,26 @@ class Form1 : public QWidget, public RunWindow {
   // A box of the window's own; a run holds while it is open.
   void showHoldingBox(const QString& text);
 
-  FolderList* Dir1;
-  DriveList* Drive1;
-  FileList* File1;
-  FittingLabel* Label4;
-  QLineEdit* Text2;
-  QPushButton* Command1;
-  QPushButton* Command3;
-  QPushButton* Command2;
-  FittingLabel* Label8;
-  FittingLabel* Label9;
-  FittingLabel* Label5;
-  FittingLabel* Label1;
-  FittingLabel* Label6;
-  FittingLabel* Label2;
-  FittingLabel* Label7;
-  FittingLabel* Label3;
-  QCheckBox* Check1;
-  QPushButton* Command4;
+  FolderList* folderList_;
+  DriveList* driveList_;
+  FileList* fileList_;
+  FittingLabel* findCaption_;
+  QLineEdit* searchBox_;
+  QPushButton* startButton_;
+  QPushButton* pauseButton_;
+  QPushButton* stopButton_;
+  FittingLabel* fileCountCaption_;
+  FittingLabel* fileCountLabel_;
+  FittingLabel* currentFileCaption_;
+  FittingLabel* currentFileLabel_;
+  FittingLabel* positionCaption_;
+  FittingLabel* positionLabel_;
+  FittingLabel* ofCaption_;
+  FittingLabel* lengthLabel_;
+  QCheckBox* keepLogBox_;
+  QPushButton* helpButton_;
 
-  QPointer<Form2> form2_;
+  QPointer<Form2> resultsWindow_;
   bool unloaded_ = false;
   // Last: destroyed first, so the run lets go of the window before the
   // widgets go (it waits for no worker).

@@ -9,7 +9,7 @@
 namespace trawl {
 
 Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  setObjectName(QStringLiteral("Form2"));
+  setObjectName(QLatin1String(ObjectName::window));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Text Search Results"));
   // Without an icon of its own a window bears the application's.
@@ -20,19 +20,19 @@ Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::Windo
   // A tool window alone does not keep every task bar from showing a button.
   x11::skipTaskbar(*this);
 
-  Text1 = new QPlainTextEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setAccessibleName(QStringLiteral("Report"));
-  Text1->setGeometry(twipsRect(0, 0, 4215, 2775));
-  Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  reportView_ = new QPlainTextEdit(this);
+  reportView_->setObjectName(QLatin1String(ObjectName::reportView));
+  reportView_->setAccessibleName(QStringLiteral("Report"));
+  reportView_->setGeometry(twipsRect(0, 0, 4215, 2775));
+  reportView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  reportView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  reportView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(8.25);
-  Text1->setFont(font);
+  reportView_->setFont(font);
 }
 
-void Form2::Form_Load() {
+void Form2::load() {
   MakeTopmost(*this);
   CenterForm(*this);
 }

@@ -12,12 +12,24 @@ class Form2 : public QWidget {
   Q_OBJECT
 
  public:
+  // Object name -> member. Tests and tools find each control by its object
+  // name; each constant is named after the member that holds the control,
+  // less the trailing `_`.
+  struct ObjectName {
+    static constexpr char window[] = "Form2";
+    static constexpr char reportView[] = "Text1";
+  };
+
   Form2();
 
   // Made topmost, then centred by its outer size; before the first show.
-  void Form_Load();
+  void load();
 
-  QPlainTextEdit* Text1;
+  // The text box that holds the report.
+  QPlainTextEdit* reportView() const { return reportView_; }
+
+ private:
+  QPlainTextEdit* reportView_;
 };
 
 }  // namespace trawl

@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read.
   trawl::Form1 form;
-  form.Form_Load();
+  form.load();
   form.show();
   return QApplication::exec();
 }

@@ -217,16 +217,16 @@ TEST_F(ChangingFile, GrowingWhileReadIsReadToItsLengthAtOpening) {
   appender.join();
   ASSERT_TRUE(ended) << window.transcript;
 
-  ASSERT_EQ(window.label1, "grow.txt");
-  const std::int64_t length = label(window.label3);
+  ASSERT_EQ(window.currentFile, "grow.txt");
+  const std::int64_t length = label(window.length);
   EXPECT_GE(length, kStart);
   EXPECT_LE(length, fileSize(path));
   EXPECT_EQ((length - kStart) % kBlock, 0);  // appends are whole writes
   if (length > kStart) {                     // opened after the first append
-    EXPECT_EQ(label(window.label2), kStart + kKeyAt);
+    EXPECT_EQ(label(window.position), kStart + kKeyAt);
     EXPECT_EQ(window.transcript, reportLine(kNeedle, {dir.file("a.txt"), path}));
   } else {
-    EXPECT_EQ(label(window.label2), kStart);
+    EXPECT_EQ(label(window.position), kStart);
     EXPECT_EQ(window.transcript, reportLine(kNeedle, {dir.file("a.txt")}));
   }
 }
@@ -240,18 +240,18 @@ TEST_F(ChangingFile, TruncatedWhileReadEndsWhereItsDataEnds) {
   SearchRun run(window, fixedTimeOptions({}, 1));
   run.start();
   // Cut it as soon as the labels show it being read.
-  ASSERT_TRUE(window.runUntil([&] { return window.label1 == "cut.txt" || !run.running(); }, kRunBound));
+  ASSERT_TRUE(window.runUntil([&] { return window.currentFile == "cut.txt" || !run.running(); }, kRunBound));
   ASSERT_EQ(::truncate(path.c_str(), kCutTo), 0);
   ASSERT_TRUE(window.runUntil([&] { return !run.running(); }, kRunBound)) << window.transcript;
 
-  ASSERT_EQ(window.label1, "cut.txt");
-  const std::int64_t length = label(window.label3);
+  ASSERT_EQ(window.currentFile, "cut.txt");
+  const std::int64_t length = label(window.length);
   if (length == kGiB) {  // read to its end before the cut
     EXPECT_EQ(window.transcript, reportLine(kNeedle, {dir.file("a.txt"), path}));
   } else {
     EXPECT_GE(length, kCutTo);
     EXPECT_LT(length, kGiB);
-    EXPECT_EQ(window.label2, window.label3);
+    EXPECT_EQ(window.position, window.length);
     EXPECT_EQ(window.transcript, reportLine(kNeedle, {dir.file("a.txt")}));
   }
 }

@@ -136,7 +136,7 @@ TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
 
     SearchRun run(window, fixedTimeOptions({}, c.workers));
     ASSERT_TRUE(runToEnd(run, window)) << "the run did not end";
-    // Two boxes, each with its own file's name in Label1, then the report.
+    // Two boxes, each with its own file's name as the current file, then the report.
     const std::string report = reportLine("thistle", expected);
     const std::string& t = window.transcript;
     ASSERT_GT(t.size(), report.size()) << t;

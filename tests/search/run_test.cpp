@@ -67,17 +67,17 @@ TEST_F(RunTest, StartLowercasesTheBoxAndFindsAnyLetterCase) {
 TEST_F(RunTest, FolderWithoutTextFilesGivesTheNotFoundReportAndKeepsTheLabels) {
   list({});
   window.search = "x";
-  window.label1 = "before.txt";
-  window.label2 = "7";
-  window.label3 = "9";
+  window.currentFile = "before.txt";
+  window.position = "7";
+  window.length = "9";
   SearchRun run(window, options());
   runToEnd(run);
   EXPECT_EQ(window.transcript, report({}));
   EXPECT_EQ(window.labels(), "before.txt | 7 of 9");
 }
 
-// Label2 is the last position scanned without a match, Label3 the length of
-// the last file, exactly as a one-by-one scan leaves them.
+// The position label is the last position scanned without a match, the length
+// label the length of the last file, exactly as a one-by-one scan leaves them.
 TEST_F(RunTest, LabelsEndAsASequentialScanLeavesThem) {
   struct Case {
     const char* name;
@@ -87,10 +87,10 @@ TEST_F(RunTest, LabelsEndAsASequentialScanLeavesThem) {
   };
   const std::vector<Case> cases = {
       {"last file has no match", {{"a.txt", "key"}, {"b.txt", "0123456789"}}, "b.txt | 10 of 10", {"a.txt"}},
-      {"match at the first byte keeps Label2", {{"a.txt", "0123456"}, {"b.txt", "key and more"}},
+      {"match at the first byte keeps the position", {{"a.txt", "0123456"}, {"b.txt", "key and more"}},
        "b.txt | 7 of 12", {"b.txt"}},
       {"match later shows the bytes before it", {{"a.txt", "xxxkey"}}, "a.txt | 3 of 6", {"a.txt"}},
-      {"empty file keeps Label2", {{"a.txt", "12345"}, {"b.txt", ""}}, "b.txt | 5 of 0", {}},
+      {"empty file keeps the position", {{"a.txt", "12345"}, {"b.txt", ""}}, "b.txt | 5 of 0", {}},
       {"several matches record the file once", {{"a.txt", "key key KEY"}}, "a.txt | 0 of 11", {"a.txt"}},
       {"file shorter than the string", {{"a.txt", "ke"}}, "a.txt | 2 of 2", {}},
   };
@@ -200,8 +200,8 @@ TEST_F(RunTest, StopEndsTheRunWithoutReportAndReadsNoFurtherFile) {
   window.logKept = true;
   SearchRun run(window, options(1));
   run.start();
-  ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt" && window.label2 != "0"; }));
-  EXPECT_EQ(window.label3, std::to_string(4LL << 30)) << "the length shows while the file is read";
+  ASSERT_TRUE(window.runUntil([&] { return window.currentFile == "big.txt" && window.position != "0"; }));
+  EXPECT_EQ(window.length, std::to_string(4LL << 30)) << "the length shows while the file is read";
   run.stop();
   EXPECT_FALSE(run.running());
   const std::string labelsAtStop = window.labels();
@@ -222,7 +222,7 @@ TEST_F(RunTest, PauseHoldsTheScanUntilDismissed) {
   window.onBox = [&] {
     // While the box is open, nothing is taken and nothing ends.
     window.runUntil([] { return false; }, 200ms);
-    reportWhilePaused = window.reports > 0 || !run.running() || !window.label1.empty();
+    reportWhilePaused = window.reports > 0 || !run.running() || !window.currentFile.empty();
   };
   run.start();
   run.pause();
@@ -280,7 +280,7 @@ TEST_F(RunTest, StartAfterStopBeginsWithAnEmptyMatchList) {
   window.search = "key";
   SearchRun run(window, options(2));
   run.start();
-  ASSERT_TRUE(window.runUntil([&] { return window.label1 == "big.txt"; }));
+  ASSERT_TRUE(window.runUntil([&] { return window.currentFile == "big.txt"; }));
   run.stop();
   list({"a.txt"});
   runToEnd(run);

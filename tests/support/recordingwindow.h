@@ -15,15 +15,15 @@ class RecordingWindow : public HeadlessWindow {
   // they stood when it opened.
   std::string transcript;
 
-  std::string label1, label2 = "0", label3 = "0";
+  std::string currentFile, position = "0", length = "0";
 
   // Run inside a box, as the user would act while it is open (or after it:
   // the box is modal, so whatever is clicked runs once it is dismissed).
   std::function<void()> onBox;
 
-  void setCurrentFile(const std::string& name) override { label1 = name; }
-  void setPosition(std::int64_t bytes) override { label2 = std::to_string(bytes); }
-  void setLength(std::int64_t bytes) override { label3 = std::to_string(bytes); }
+  void setCurrentFile(const std::string& name) override { currentFile = name; }
+  void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
+  void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
 
   void reportEmptySearchString() override { box("empty search string"); }
   void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
@@ -42,8 +42,8 @@ class RecordingWindow : public HeadlessWindow {
     ++reports;
   }
 
-  // The labels as "Label1 | Label2 of Label3".
-  std::string labels() const { return label1 + " | " + label2 + " of " + label3; }
+  // The progress labels as "current file | position of length".
+  std::string labels() const { return currentFile + " | " + position + " of " + length; }
 
   int reports = 0;
 

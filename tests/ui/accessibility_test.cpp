@@ -73,9 +73,9 @@ TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {
   form->showReport("first");
   Form2* results = form->resultsWindow();
   ASSERT_NE(results, nullptr);
-  EXPECT_EQ(accessible(results->Text1, QAccessible::Name), "Report");
+  EXPECT_EQ(accessible(results->reportView(), QAccessible::Name), "Report");
   EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == results; }));
-  EXPECT_EQ(QApplication::focusWidget(), results->Text1);
+  EXPECT_EQ(QApplication::focusWidget(), results->reportView());
 
   // The user goes back to the search box; the next report leaves them there.
   form->activateWindow();

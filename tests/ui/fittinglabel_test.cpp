@@ -50,7 +50,7 @@ TEST_P(NumberLabelTest, IsDrawnWholeOrVisiblyCutAndDescribedWhole) {
   show(*form, row);
 
   const QString drawn = label->text();
-  // A plain QLabel draws "15728" of 15728640 in Label2's box and says nothing.
+  // A plain QLabel draws "15728" of 15728640 in the bytes-read label's box and says nothing.
   EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn), label->contentsRect().width()) << drawn.toStdString();
   if (row.whole) {
     EXPECT_EQ(drawn, whole);
@@ -99,7 +99,7 @@ TEST_F(FittingLabelTest, ANumberShrunkOrCutReturnsToTheFullFontWhenItFitsAgain) 
   EXPECT_EQ(label->font(), full);
 }
 
-// Long file names in Label1 follow the same rule.
+// Long file names in the current-file label follow the same rule.
 TEST_F(FittingLabelTest, ALongFileNameIsVisiblyCutAndDescribedWhole) {
   const auto form = open();
   const FittingLabel* label = control<FittingLabel>(*form, "Label1");

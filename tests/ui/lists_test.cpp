@@ -164,7 +164,7 @@ TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_TRUE(listedWhilePaused);
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-  const QString report = form->resultsWindow()->Text1->toPlainText();
+  const QString report = form->resultsWindow()->reportView()->toPlainText();
   EXPECT_TRUE(report.contains(text(folder + "/a.txt")));
   EXPECT_FALSE(report.contains(text(folder + "/b.txt"))) << report.toStdString();
 }

@@ -36,7 +36,7 @@ TEST_F(SearchBoxTest, APastedStringLongerThanALineEditsDefaultLimitIsSearchedWho
   QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
 
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-  EXPECT_EQ(form->resultsWindow()->Text1->toPlainText(),
+  EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText(),
             QString::fromStdString("Trawlmark Results for \"" + pasted + "\":\n\n" + folder +
                                    "/whole.txt\n\nGenerated at 12:00:00 pm"));
 }

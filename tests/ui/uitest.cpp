@@ -99,7 +99,7 @@ std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show) {
   options.logPath = logPath;
   options.timeOfDay = [] { return std::string("12:00:00 pm"); };
   auto form = std::make_unique<Form1>(options);
-  form->Form_Load();
+  form->load();
   if (show) form->show();
   return form;
 }

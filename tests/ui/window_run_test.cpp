@@ -53,7 +53,8 @@ class WindowRunTest : public WindowTest {
   }
 
   static QString report(const Form1& form) {
-    return form.resultsWindow() ? form.resultsWindow()->Text1->toPlainText() : QStringLiteral("<no results window>");
+    return form.resultsWindow() ? form.resultsWindow()->reportView()->toPlainText()
+                                : QStringLiteral("<no results window>");
   }
 
   static bool nearlyCentred(const QWidget& window) {
@@ -101,7 +102,7 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   EXPECT_EQ(results.minimumSize(), QSize(282, 186));
   EXPECT_EQ(results.maximumSize(), QSize(282, 186));
   EXPECT_TRUE(nearlyCentred(results));
-  const QPlainTextEdit& box = *results.Text1;
+  const QPlainTextEdit& box = *results.reportView();
   EXPECT_EQ(box.geometry(), QRect(0, 0, 281, 185));
   EXPECT_EQ(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -124,7 +125,7 @@ TEST_F(WindowRunTest, ALaterReportReplacesTheTextAndLeavesTheWindowWhereItIs) {
   ASSERT_NE(results, nullptr);
   results->move(results->pos() + QPoint(37, 23));
   const QPoint moved = results->pos();
-  results->Text1->setPlainText("typed by the user");
+  results->reportView()->setPlainText("typed by the user");
   QTest::mouseClick(control<QCheckBox>(*form, "Check1"), Qt::LeftButton);  // Keep Log off
   const std::string log = readFile(logPath);
 
