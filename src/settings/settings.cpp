@@ -1,28 +1,24 @@
 #include "settings/settings.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "util/appendfile.h"
+#include "util/fileerror.h"
+#include "util/ownedfd.h"
 #include "util/paths.h"
+#include "util/replacefile.h"
 
 // The store is an INI file written with the lock file name that QSettings
 // itself uses, so a QSettings of another program never writes at the same time.
@@ -44,13 +40,17 @@ constexpr auto kLockWait = 1000ms;
 // lock file that it cannot flock.
 constexpr auto kStaleLockAge = 5s;
 
-// As many links as the kernel follows before it gives ELOOP.
-constexpr int kMaxLinks = 40;
+// The largest store that is read or written. Its own values take a few
+// hundred bytes. A write reads the store, writes it and reads it back, which
+// for a store of this size, however many its keys, takes a fraction of the
+// lock's second; a store of 100 MB kept the closing window waiting for 5 s
+// to half a minute.
+constexpr qint64 kLargestStore = 256 * 1024;
 
 std::string bytesOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString pathOf(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 QString shown(const std::string& path) { return QDir::toNativeSeparators(pathOf(path)); }
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reasonOf(std::error_code error) { return QString::fromLocal8Bit(error.message()); }
 
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -61,9 +61,8 @@ const char* kindOf(mode_t mode) {
   return "something else";
 }
 
-// What is at the store's path, links followed. Found with lstat, readlink
-// and, for a regular file only, an open without blocking: nothing here can
-// hang on a FIFO or set a device going.
+// What is at the store's path, links followed. Nothing here can hang on a
+// FIFO or set a device going.
 struct StoreTarget {
   std::string store;  // the store's own path
   std::string file;   // where its bytes are: `store`, or the end of its links
@@ -80,41 +79,18 @@ struct StoreTarget {
   }
 };
 
-// 0 when `file` opens for reading, links not followed; else why it does not.
-int whyNotReadable(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno;
-  ::close(fd);
-  return 0;
-}
-
-QString cannotRead(const StoreTarget& target, int error) {
-  return QStringLiteral("%1 cannot be read (%2)").arg(target.named(), systemReason(error));
+QString cannotRead(const StoreTarget& target, std::error_code error) {
+  return QStringLiteral("%1 cannot be read (%2)").arg(target.named(), reasonOf(error));
 }
 
 StoreTarget inspect(const QString& storeFile) {
   StoreTarget target;
-  target.store = target.file = bytesOf(storeFile);
+  target.store = bytesOf(storeFile);
   struct stat st;
-  for (int links = 0;; ++links) {
-    if (::lstat(target.file.c_str(), &st) != 0) {
-      // Nothing there, or a link to nothing: the first write creates it.
-      if (errno != ENOENT) target.problem = cannotRead(target, errno);
-      return target;
-    }
-    if (!S_ISLNK(st.st_mode)) break;
-    if (links == kMaxLinks) {
-      target.problem = cannotRead(target, ELOOP);
-      return target;
-    }
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(target.file.c_str(), to.data(), to.size());
-    if (n < 0 || static_cast<std::size_t>(n) == to.size()) {
-      target.problem = cannotRead(target, n < 0 ? errno : ENAMETOOLONG);
-      return target;
-    }
-    to.resize(static_cast<std::size_t>(n));
-    target.file = !to.empty() && to[0] == '/' ? to : fullPath(folderOf(target.file), to);
+  if (const std::error_code error = followLinks(target.store, target.file, st)) {
+    // Nothing there, or a link to nothing: the first write creates it.
+    if (error != std::errc::no_such_file_or_directory) target.problem = cannotRead(target, error);
+    return target;
   }
   if (!S_ISREG(st.st_mode)) {
     const QString kind = QString::fromLatin1(kindOf(st.st_mode));
@@ -125,8 +101,15 @@ StoreTarget inspect(const QString& storeFile) {
     return target;
   }
   // The file must also open for reading, or a write would lose what it holds.
-  if (const int error = whyNotReadable(target.file)) {
+  if (const std::error_code error = whyNotReadable(target.file)) {
     target.problem = cannotRead(target, error);
+    return target;
+  }
+  if (st.st_size > kLargestStore) {
+    target.problem = QStringLiteral("%1 is too large (%2 bytes, more than %3)")
+                         .arg(target.named())
+                         .arg(static_cast<qint64>(st.st_size))
+                         .arg(kLargestStore);
     return target;
   }
   target.exists = true;
@@ -140,17 +123,26 @@ bool fail(QString* error, const QString& reason) {
   return false;
 }
 
-// `reason` is empty when the system did not say.
 bool failWrite(QString* error, const StoreTarget& target, const QString& reason) {
-  const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
-  return fail(error, QStringLiteral("%1 could not be written%2; it keeps its previous content").arg(target.named(), why));
+  return fail(error,
+              QStringLiteral("%1 could not be written (%2); it keeps its previous content").arg(target.named(), reason));
+}
+bool failWrite(QString* error, const StoreTarget& target, std::error_code reason) {
+  return failWrite(error, target, reasonOf(reason));
 }
 
 QString settingKey(const QString& section, const QString& key) { return section + u'/' + key; }
 
+// The values of a store, lists as QVariantList: QSettings reads a list as a
+// QStringList but the same list, written back, as a QVariantList. A line
+// without a key carries no value.
 QVariantMap contentOf(QSettings& settings) {
   QVariantMap content;
-  for (const QString& key : settings.allKeys()) content.insert(key, settings.value(key));
+  for (const QString& key : settings.allKeys()) {
+    if (key.isEmpty()) continue;
+    const QVariant value = settings.value(key);
+    content.insert(key, value.typeId() == QMetaType::QStringList ? QVariant(value.toList()) : value);
+  }
   return content;
 }
 
@@ -174,115 +166,12 @@ bool lockStore(QLockFile& lock, const std::string& file, QString* error) {
     default: {
       // QLockFile keeps the reason to itself; an open of the folder meets
       // the same limits (open files, memory) as its own open did.
-      QString why;
-      if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd < 0)
-        why = QStringLiteral(" (%1)").arg(systemReason(errno));
-      else
-        ::close(fd);
-      return fail(error, QStringLiteral("cannot lock the settings file %1%2").arg(shown(file), why));
+      std::error_code why;
+      (void)OwnedFd::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, why);
+      const QString reason = why ? QStringLiteral(" (%1)").arg(reasonOf(why)) : QString();
+      return fail(error, QStringLiteral("cannot lock the settings file %1%2").arg(shown(file), reason));
     }
   }
-}
-
-bool removeFolder(const std::string& path) { return QDir(pathOf(path)).removeRecursively(); }
-
-// A writer's work folder beside the file it replaces, named
-// "<file>.new-<pid>-XXXXXX". The writer holds an flock on the folder for as
-// long as it lives, so that a draft of a killed writer (no lock held) is told
-// from a live one whatever its pid has become since.
-class Draft {
- public:
-  explicit Draft(const std::string& target) {
-    std::string name = target + ".new-" + std::to_string(::getpid()) + "-XXXXXX";
-    if (!::mkdtemp(name.data())) {
-      error_ = errno;
-      return;
-    }
-    path_ = name;
-    // Taking the flock races with no cleaner: cleaners hold the store's lock,
-    // as this writer does. Where the file system has no flock the draft is
-    // made all the same; it is then never taken for a killed writer's.
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
-      error_ = errno;
-    else
-      (void)::flock(fd_, LOCK_EX | LOCK_NB);
-  }
-  ~Draft() {
-    if (!path_.empty()) removeFolder(path_);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Draft(const Draft&) = delete;
-  Draft& operator=(const Draft&) = delete;
-
-  int error() const { return error_; }
-  QString file(const char* name) const { return pathOf(fullPath(path_, name)); }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  int error_ = 0;
-};
-
-// Removes the drafts for `target` in its folder that no live writer holds,
-// those of this program's earlier versions too ("<file>.new-XXXXXX"). A
-// draft whose flock cannot be tried (no flock on that file system) is kept.
-void removeStaleDrafts(const std::string& target) {
-  const std::string folder = folderOf(target);
-  const QRegularExpression draftName(QRegularExpression::anchoredPattern(
-      QRegularExpression::escape(pathOf(std::string(nameOf(target)))) +
-      QStringLiteral(R"(\.new-(\d+-)?[A-Za-z0-9]{6})")));
-  const QStringList names =
-      QDir(pathOf(folder)).entryList({}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& name : names) {
-    if (!draftName.match(name).hasMatch()) continue;
-    const std::string path = fullPath(folder, bytesOf(name));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removeFolder(path);
-    ::close(fd);
-  }
-}
-
-// A file of our own, closed when it goes.
-class OwnFile {
- public:
-  explicit OwnFile(const QString& name)
-      : fd_(::open(bytesOf(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR)),
-        error_(fd_ < 0 ? errno : 0) {}
-  ~OwnFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OwnFile(const OwnFile&) = delete;
-  OwnFile& operator=(const OwnFile&) = delete;
-
-  int fd() const { return fd_; }
-  int error() const { return error_; }  // of the open
-
- private:
-  int fd_;
-  int error_;
-};
-
-QString reasonOf(std::error_code error) { return QString::fromStdString(error.message()); }
-
-// Why a file of about `size` bytes cannot be made in the draft folder, found
-// by making one, since QSettings does not tell. It holds a few files open at
-// once when it writes, so the check does as well. Empty when all went well.
-QString whyNoRoom(const Draft& draft, qint64 size) {
-  std::vector<std::unique_ptr<OwnFile>> probes;
-  for (const char* name : {"probe-0", "probe-1", "probe-2", "probe-3"}) {
-    probes.push_back(std::make_unique<OwnFile>(draft.file(name)));
-    if (probes.back()->error()) return systemReason(probes.back()->error());
-  }
-  const int fd = probes.front()->fd();
-  const std::string block(64 * 1024, '\0');
-  for (qint64 left = size; left > 0; left -= static_cast<qint64>(block.size())) {
-    const auto n = static_cast<std::size_t>(std::min<qint64>(left, static_cast<qint64>(block.size())));
-    if (const std::error_code error = writeAll(fd, block.data(), n)) return reasonOf(error);
-  }
-  if (::fsync(fd) != 0) return systemReason(errno);
-  return {};
 }
 
 // More than QSettings writes for `values` over the current store: every
@@ -293,64 +182,72 @@ qint64 draftSizeAtMost(const StoreTarget& target, const QString& section, const 
   return size;
 }
 
-// The store's bytes with `values` applied, made by QSettings in the draft
-// folder. QSettings does not notice a short write (a full disk): it renames
-// the truncated file into place and reports success. So the draft is read
-// back under a name that QSettings has never seen (it caches files by name)
-// and must hold exactly what was meant. On false, `reason` says why, or is
-// empty when the system did not say.
-bool makeDraft(const StoreTarget& target, const QString& section, const SettingValues& values, const Draft& draft,
-               QByteArray* bytes, QString* reason) {
-  const QString draftName = draft.file("draft.conf");
+// QSettings holds a few files open at once when it writes.
+constexpr int kFilesOfAWrite = 4;
+
+// Writes `wanted` to a draft file named after `attempt` and reads it back
+// under a name that QSettings has never seen (it caches files by name),
+// which goes to `checked`. Fills `differing` with the keys that came back
+// otherwise or not at all, or that came back without being meant.
+// ReadBackDiffers when QSettings could not write the file at all.
+std::error_code writeAndReadBack(const QVariantMap& wanted, const FileDraft& draft, int attempt, std::string* checked,
+                                 QStringList* differing) {
+  const std::string draftName = draft.file("draft-" + std::to_string(attempt) + ".conf");
   QVariantMap expected;
-  bool written = false;
   {
-    QSettings out(draftName, QSettings::IniFormat);
-    if (target.exists) {
-      // Damaged lines are dropped; a store that cannot be opened is not replaced.
-      QSettings current(pathOf(target.file), QSettings::IniFormat);
-      if (current.status() == QSettings::AccessError) {
-        if (const int error = whyNotReadable(target.file)) *reason = systemReason(error);
-        return false;
-      }
-      for (const QString& key : current.allKeys()) out.setValue(key, current.value(key));
-    }
-    for (const auto& [key, text] : values) out.setValue(settingKey(section, key), text);
+    QSettings out(pathOf(draftName), QSettings::IniFormat);
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) out.setValue(it.key(), it.value());
     out.sync();
-    written = out.status() == QSettings::NoError;
-    if (written) expected = contentOf(out);
+    if (out.status() != QSettings::NoError) return make_error_code(FileError::ReadBackDiffers);
+    expected = contentOf(out);
   }
-  const QString checkedName = draft.file("checked.conf");
-  if (!written || !QFile::rename(draftName, checkedName)) {
-    *reason = whyNoRoom(draft, draftSizeAtMost(target, section, values));
-    return false;
-  }
-  QSettings checked(checkedName, QSettings::IniFormat);
-  if (checked.status() != QSettings::NoError || contentOf(checked) != expected) {
-    *reason = whyNoRoom(draft, draftSizeAtMost(target, section, values));
-    return false;
-  }
-  QFile file(checkedName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  *bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) *reason = file.errorString();
-  return file.error() == QFileDevice::NoError;
+  *checked = "checked-" + std::to_string(attempt) + ".conf";
+  if (::rename(draftName.c_str(), draft.file(*checked).c_str()) != 0) return {errno, std::generic_category()};
+  QSettings back(pathOf(draft.file(*checked)), QSettings::IniFormat);
+  if (back.status() != QSettings::NoError) return make_error_code(FileError::ReadBackDiffers);
+  QVariantMap found = contentOf(back);
+  for (auto it = expected.begin(); it != expected.end(); ++it)
+    if (!found.contains(it.key()) || found.take(it.key()) != it.value()) differing->append(it.key());
+  differing->append(found.keys());
+  return {};
 }
 
-// Writes `bytes` to a file in the draft folder, whole and on disk, with the
-// store's permissions (a new store is for its user's eyes only). On failure
-// the reason.
-QString writeFinal(const StoreTarget& target, const QString& name, const QByteArray& bytes) {
-  const OwnFile out(name);
-  if (out.error()) return systemReason(out.error());
-  if (::fchmod(out.fd(), target.exists ? target.mode & 07777 : S_IRUSR | S_IWUSR) != 0) return systemReason(errno);
-  if (const std::error_code error = writeAll(out.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size())))
-    return reasonOf(error);
-  if (::fsync(out.fd()) != 0) return systemReason(errno);
-  return {};
+// Makes the store's new content, the current store's values with `values`
+// applied, as a file in the draft folder, and gives its name there.
+// QSettings does not notice a short write (a full disk): it renames the
+// truncated file into place and reports success. So the draft is read back
+// and must hold exactly what was meant. A value of the current store that
+// does not come back as it was read, with room on the disk, is one that
+// cannot be carried over (a damaged line): it is left out and the draft made
+// again, so that a damaged value never keeps the store from being written.
+std::error_code makeDraft(const StoreTarget& target, const QString& section, const SettingValues& values,
+                          const FileDraft& draft, std::string* made) {
+  QVariantMap wanted;
+  if (target.exists) {
+    QSettings current(pathOf(target.file), QSettings::IniFormat);
+    if (current.status() == QSettings::AccessError) {
+      const std::error_code error = whyNotReadable(target.file);
+      return error ? error : std::make_error_code(std::errc::io_error);
+    }
+    wanted = contentOf(current);
+  }
+  QStringList ours;
+  for (const auto& [key, text] : values) {
+    ours.append(settingKey(section, key));
+    wanted.insert(ours.back(), text);
+  }
+  for (int attempt = 0;; ++attempt) {
+    QStringList differing;
+    const std::error_code error = writeAndReadBack(wanted, draft, attempt, made, &differing);
+    if (!error && differing.isEmpty()) return {};
+    if (error && error != FileError::ReadBackDiffers) return error;
+    if (const std::error_code noRoom = draft.whyNoRoom(draftSizeAtMost(target, section, values), kFilesOfAWrite))
+      return noRoom;
+    const bool oursDiffer =
+        std::any_of(ours.begin(), ours.end(), [&](const QString& key) { return differing.contains(key); });
+    if (error || oursDiffer || attempt > 0) return make_error_code(FileError::ReadBackDiffers);
+    for (const QString& key : differing) wanted.remove(key);
+  }
 }
 
 }  // namespace
@@ -379,11 +276,6 @@ QString ReadSetting(const QString& application, const QString& section, const QS
   return store.contains(name) ? store.value(name).toString() : defaultValue.toString();
 }
 
-bool WriteSetting(const QString& application, const QString& section, const QString& key,
-                  const QString& text, QString* error) {
-  return WriteSettings(application, section, {{key, text}}, error);
-}
-
 bool WriteSettings(const QString& application, const QString& section, const SettingValues& values,
                    QString* error) {
   if (values.isEmpty()) return true;
@@ -393,7 +285,7 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   const std::string store = bytesOf(file);
   if (const std::error_code folderError = ensureParentFolder(store))
     return fail(error, QStringLiteral("cannot create the settings folder %1 (%2)")
-                           .arg(shown(folderOf(store)), systemReason(folderError.value())));
+                           .arg(shown(folderOf(store)), reasonOf(folderError)));
   QLockFile lock(pathOf(store + ".lock"));
   if (!lockStore(lock, store, error)) return false;
 
@@ -403,25 +295,28 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   if (target.linked()) removeStaleDrafts(target.file);
   if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
     if (errno == EACCES) return fail(error, target.named() + QStringLiteral(" is read-only"));
-    return failWrite(error, target, systemReason(errno));
+    return failWrite(error, target, std::error_code(errno, std::generic_category()));
   }
 
-  const Draft draft(target.file);
-  if (draft.error() && target.linked()) return failWrite(error, target, systemReason(draft.error()));
+  const FileDraft draft(target.file);
+  if (draft.error() && target.linked()) return failWrite(error, target, draft.error());
   if (draft.error())
     return fail(error, QStringLiteral("cannot write in the settings folder %1 (%2)")
-                           .arg(shown(folderOf(target.file)), systemReason(draft.error())));
-  QByteArray bytes;
-  QString reason;
-  if (!makeDraft(target, section, values, draft, &bytes, &reason)) return failWrite(error, target, reason);
-  const QString finalName = draft.file("final.conf");
-  if (reason = writeFinal(target, finalName, bytes); !reason.isEmpty()) return failWrite(error, target, reason);
+                           .arg(shown(folderOf(target.file)), reasonOf(draft.error())));
+  std::string made;
+  if (const std::error_code reason = makeDraft(target, section, values, draft, &made))
+    return failWrite(error, target, reason);
+  // Or the next start could not read it.
+  if (struct stat st; ::stat(draft.file(made).c_str(), &st) == 0 && st.st_size > kLargestStore)
+    return failWrite(error, target, std::make_error_code(std::errc::file_too_large));
 
   // The last look before the rename, which would replace whatever is there.
   const StoreTarget now = inspect(file);
   if (!now.problem.isEmpty()) return fail(error, now.problem + QStringLiteral("; it was left as it was"));
   if (now.file != target.file) return failWrite(error, target, QStringLiteral("its link changed while it was written"));
-  if (::rename(bytesOf(finalName).c_str(), target.file.c_str()) != 0) return failWrite(error, target, systemReason(errno));
+  // A new store is for its user's eyes only.
+  if (const std::error_code reason = draft.replaceTarget(made, target.exists ? target.mode & 07777 : S_IRUSR | S_IWUSR))
+    return failWrite(error, target, reason);
   return true;
 }
 

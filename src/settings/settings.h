@@ -24,8 +24,9 @@ QString settingsFileName(const QString& application);
 
 // False, with a lower-case phrase naming the file in `problem`, when the
 // store is there but cannot be read: something other than a regular file in
-// its place (a folder, FIFO, device or socket, also at the end of a link), or
-// a regular file that cannot be opened. ReadSetting then gives the defaults
+// its place (a folder, FIFO, device or socket, also at the end of a link), a
+// regular file that cannot be opened, or one larger than 256 KiB, which
+// could take seconds to read and rewrite. ReadSetting then gives the defaults
 // and WriteSettings leaves it alone. A missing store, and a link to a file
 // that does not exist yet, are no problem. Never blocks on a FIFO or device.
 bool settingsReadable(const QString& application, QString* problem = nullptr);
@@ -35,18 +36,16 @@ bool settingsReadable(const QString& application, QString* problem = nullptr);
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QVariant& defaultValue);
 
-// Creates or replaces the value. Returns false, with a reason in `error`,
-// when the store could not be written (or its lock not taken within about a
-// second); the previous store is then left as it was.
-bool WriteSetting(const QString& application, const QString& section, const QString& key,
-                  const QString& text, QString* error = nullptr);
-
 // Key and text pairs, in the order they are written.
 using SettingValues = QList<std::pair<QString, QString>>;
 
-// WriteSetting for several keys at once: one wait for the lock (about a
-// second at most in all), one atomic replace of the store. Either every value
-// is stored or, on false, none is, and the store keeps its previous content.
+// Creates or replaces the values of several keys at once: one wait for the
+// lock (about a second at most in all), one atomic replace of the store.
+// Either every value is stored or, on false, none is, and the store keeps its
+// previous content. The store's other values are carried over, except one
+// that cannot be written back as it was read (a damaged line): that one is
+// left out, and never keeps these values from being stored. A store that
+// would grow past 256 KiB is not written (File too large).
 // A store that is a link to a regular file is replaced where the link leads
 // and stays a link; one that is not readable (settingsReadable) is never
 // replaced or written.

@@ -14,6 +14,8 @@ class FileErrorCategory final : public std::error_category {
         return "not a regular file";
       case FileError::LockedByAnotherProgram:
         return "locked by another program";
+      case FileError::ReadBackDiffers:
+        return "what was written did not read back the same";
     }
     return "unknown file error";
   }

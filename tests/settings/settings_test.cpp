@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,10 +30,15 @@ namespace trawl {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 using test::ScopedEnv;
+
+bool writeOne(const char* key, const QString& text, QString* error) {
+  return WriteSettings(kApplication, kSection, {{key, text}}, error);
+}
 
 // Every test has its own store in a temporary folder; the user's real
 // settings are never touched.
@@ -95,7 +101,7 @@ class RoundTripTest : public SettingsTest, public testing::WithParamInterface<Te
 TEST_P(RoundTripTest, PathComesBackUnchangedFromDisk) {
   const QString path = QString::fromUtf8(GetParam().text);
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, path, &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, path, &error)) << error.toStdString();
   EXPECT_EQ(read(kPathKey, "unset"), path);
   EXPECT_EQ(readFromDisk(kPathKey, "unset"), path);
 }
@@ -126,7 +132,7 @@ TEST_F(SettingsTest, WritesAllThreeAndRewritesThemAlike) {
   EXPECT_EQ(test::readFile(confFile()), first);
 
   // One key replaced; the others stay.
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kKeepLogKey, "1", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kKeepLogKey, "1", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "1");
   EXPECT_EQ(readFromDisk(kDriveKey, "C:"), "/media/usb");
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/media/usb/logs");
@@ -137,10 +143,136 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
   home_.mkdir("Marlowfen");
   home_.write("Marlowfen/Marlowfen.conf", "[Trawlmark\nDrive=/mnt\nbanana\n");
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/mnt/new", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/mnt/new", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/mnt/new");
   EXPECT_EQ(test::readFile(confFile()).find("banana"), std::string::npos);
 }
+
+// A value of another program (or section) that QSettings reads, in a store
+// beside a valid section of ours. Before, the draft never read back as it
+// was written, and every save failed with no reason, for good.
+struct DamagedValueCase {
+  const char* name;
+  std::string bytes;
+  const char* key;  // the damaged value's; nullptr: its name is damaged too
+  bool carried;     // over into the new store, else left out
+  std::string texts = {};  // when carried: its texts, joined by "|"
+};
+void PrintTo(const DamagedValueCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedValueTest : public SettingsTest, public testing::WithParamInterface<DamagedValueCase> {
+ protected:
+  // A value of any section, from a copy of the store on disk.
+  QVariant otherValue(const QString& key) const {
+    test::TempDir other;
+    const QString copy = q(other.write("copy.conf", test::readFile(confFile())));
+    return QSettings(copy, QSettings::IniFormat).value(key);
+  }
+};
+
+TEST_P(DamagedValueTest, SavesTheThreeKeysAndMendsTheStore) {
+  const DamagedValueCase& c = GetParam();
+  home_.mkdir("Marlowfen");
+  home_.write("Marlowfen/Marlowfen.conf", c.bytes);
+  const SettingValues values{{kKeepLogKey, "1"}, {kDriveKey, "/media/usb"}, {kPathKey, "/media/usb/logs"}};
+  QString error;
+  ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
+  for (const auto& [key, text] : values) EXPECT_EQ(readFromDisk(qPrintable(key), "unset"), text) << qPrintable(key);
+  if (c.key) {
+    const QVariant value = otherValue(c.key);
+    EXPECT_EQ(value.isValid(), c.carried) << test::readFile(confFile());
+    if (c.carried) {
+      EXPECT_EQ(value.toStringList().join(u'|'), QString::fromStdString(c.texts));
+    }
+  }
+  if (c.bytes.find("name=kept") != std::string::npos) {
+    EXPECT_EQ(otherValue("Other/name"), "kept");
+  }
+  EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"});
+
+  const std::string mended = test::readFile(confFile());
+  ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
+  EXPECT_EQ(test::readFile(confFile()), mended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedValueTest,
+    testing::Values(
+        // As the fuzzer left it: a list of a NUL, in the general section.
+        DamagedValueCase{"FuzzReduced", "\xb1=\0,"s, nullptr, true},
+        DamagedValueCase{"ListOfANul",
+                         "[Other]\nname=kept\nrecent=\0,\n[Trawlmark]\nKeepLog=0\nPath=/old\n"s,
+                         "Other/recent", true, "\0|"s},
+        DamagedValueCase{"TornTailOfNulsAfterAList",
+                         "[Trawlmark]\nKeepLog=0\n[Other]\nname=kept\nlist=a, b" + std::string(8, '\0'), "Other/list", true,
+                         "a|b" + std::string(8, '\0')},
+        // Written by an older version: a double, which is written back as its text.
+        DamagedValueCase{"DoubleOfAnOlderVersion",
+                         "[Other]\nname=kept\nratio=@Variant(\\0\\0\\0\\x6\\x3f\\xf8\\0\\0\\0\\0\\0\\0)\n",
+                         "Other/ratio", true, "1.5"},
+        // A list whose stream is cut short: it reads as a list and is written
+        // back as no value at all.
+        DamagedValueCase{"GarbledStreamOfAList",
+                         "[Other]\nname=kept\nlist=@Variant(\\0\\0\\0\\xb\\x78\\xfd\\x2f\\x1b\\x7b)\n"
+                         "[Trawlmark]\nKeepLog=0\n",
+                         "Other/list", false}),
+    [](const testing::TestParamInfo<DamagedValueCase>& info) { return std::string(info.param.name); });
+
+// Reading and rewriting a store of 100 MB kept the closing window waiting
+// for 5 s to half a minute; a store that large is one that cannot be read.
+struct SizeCase {
+  const char* name;
+  std::int64_t size;
+  bool readable;
+  bool written;  // the values fit within the limit too
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreSizeTest : public SettingsTest, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(StoreSizeTest, OverTheLimitIsNeitherReadNorReplaced) {
+  const SizeCase& c = GetParam();
+  home_.mkdir("Marlowfen");
+  const std::string head = "[Trawlmark]\nDrive=/mnt\n[Other]\nblob=";
+  home_.write("Marlowfen/Marlowfen.conf", head + std::string(static_cast<std::size_t>(c.size) - head.size() - 1, 'a') + '\n');
+  const auto writtenAt = fs::last_write_time(confFile());
+
+  QString problem;
+  EXPECT_EQ(settingsReadable(kApplication, &problem), c.readable);
+  EXPECT_EQ(read(kDriveKey, "C:"), c.readable ? "/mnt" : "C:");
+  const auto start = std::chrono::steady_clock::now();
+  QString error;
+  const bool written = WriteSettings(kApplication, kSection, {{kKeepLogKey, "0"}, {kPathKey, "/new"}}, &error);
+  std::printf("%s after %lld ms: %s\n", written ? "written" : "refused",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count()),
+              qPrintable(error));
+  EXPECT_EQ(written, c.written) << error.toStdString();
+  if (c.written) {
+    EXPECT_EQ(readFromDisk(kPathKey, ""), "/new");
+    return;
+  }
+  EXPECT_EQ(fs::file_size(confFile()), static_cast<std::uintmax_t>(c.size));
+  EXPECT_EQ(fs::last_write_time(confFile()), writtenAt);
+  EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"});
+  if (c.readable) {
+    EXPECT_TRUE(error.endsWith("could not be written (File too large); it keeps its previous content"))
+        << error.toStdString();
+    return;
+  }
+  const QString tooLarge = q(confFile()) + " is too large (" + QString::number(c.size) + " bytes, more than 262144)";
+  EXPECT_TRUE(problem.contains(tooLarge)) << problem.toStdString();
+  EXPECT_TRUE(error.contains(tooLarge) && error.endsWith("; it was left as it was")) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StoreSizeTest,
+                         testing::Values(SizeCase{"RoomForTheValues", 255 * 1024, true, true},
+                                         // Written, it could not be read again.
+                                         SizeCase{"AtTheLimit", 256 * 1024, true, false},
+                                         SizeCase{"OneByteOver", 256 * 1024 + 1, false, false},
+                                         SizeCase{"HundredMegabytes", 100 * 1000 * 1000, false, false}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // The store's path is a link (or a chain of them) that leads into
 // dotfiles/. A link is the user's own arrangement: it stays, and the file it
@@ -177,7 +309,7 @@ TEST_P(LinkedStoreTest, IsWrittenWhereTheLinkLeadsAndStaysALink) {
   EXPECT_EQ(settingsReadable(kApplication), c.readable);
   EXPECT_EQ(read(kDriveKey, "C:"), c.content ? "/mnt" : "C:");
   QString error;
-  const bool written = WriteSetting(kApplication, kSection, kPathKey, "/mnt/docs", &error);
+  const bool written = writeOne(kPathKey, "/mnt/docs", &error);
   std::printf("%s\n", written ? "written" : qPrintable(error));
   for (std::size_t i = 0; i < c.links.size(); ++i)
     EXPECT_EQ(test::describeNode(home_.file(c.links[i].first)), linksBefore[i]);
@@ -278,7 +410,7 @@ TEST_P(LiveLockTest, GivesUpAndLeavesTheStoreAsItWas) {
   EXPECT_TRUE(fs::exists(lockFile())) << "the live owner's lock was removed";
 
   EXPECT_EQ(holder.release(), 0);
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kKeepLogKey, "0", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kKeepLogKey, "0", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kKeepLogKey, 1), "0");
 }
 
@@ -293,7 +425,7 @@ TEST_F(SettingsTest, LockOfADeadProcessIsTakenOver) {
   ASSERT_TRUE(fs::exists(lockFile()));
 
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after/crash", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/after/crash", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/after/crash");
   EXPECT_FALSE(fs::exists(lockFile()));
 }
@@ -304,7 +436,7 @@ TEST_F(SettingsTest, OldLockFileWithGarbageIsTakenOver) {
   fs::last_write_time(lockFile(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
 
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after/garbage", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/after/garbage", &error)) << error.toStdString();
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/after/garbage");
   EXPECT_FALSE(fs::exists(lockFile()));
 }
@@ -374,7 +506,7 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
     const rlimit limit{4096, 4096};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     QString error;
-    if (WriteSetting(kApplication, kSection, kPathKey, QString(20000, u'x'), &error)) return 1;
+    if (writeOne(kPathKey, QString(20000, u'x'), &error)) return 1;
     std::fprintf(stderr, "refused: %s\n", qPrintable(error));
     return error.contains("could not be written (File too large)") ? 0 : 2;
   });
@@ -397,7 +529,7 @@ TEST_F(SettingsTest, RelativeOrEmptyConfigHomeIsIgnored) {
   }
   const ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
   QString error;
-  EXPECT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/srv", &error)) << error.toStdString();
+  EXPECT_TRUE(writeOne(kPathKey, "/srv", &error)) << error.toStdString();
   EXPECT_EQ(read(kPathKey, ""), "/srv");
   EXPECT_TRUE(fs::is_regular_file(expected));
   EXPECT_TRUE(fs::is_empty(work.path())) << "the store was put under the current folder";
@@ -546,7 +678,7 @@ TEST_P(ForeignLockTest, IsReportedWithoutAWait) {
   const std::string nodeBefore = test::describeNode(node);
 
   QString error;
-  EXPECT_FALSE(WriteSetting(kApplication, kSection, kPathKey, "/new", &error));
+  EXPECT_FALSE(writeOne(kPathKey, "/new", &error));
   EXPECT_TRUE(error.contains("the settings lock file " + q(lockFile()) + " is " + test::nameOf(c.kind)))
       << error.toStdString();
   EXPECT_EQ(test::readFile(confFile()), before);
@@ -569,7 +701,7 @@ TEST_F(SettingsTest, DraftsBesideALinksTargetAreRemovedToo) {
   home_.mkdir("dotfiles/trawl.ini.new-Xy9zQ1");
   home_.write("dotfiles/trawl.ini.new-Xy9zQ1/draft.conf", "[Trawlmark]\n");
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/after", &error)) << error.toStdString();
   EXPECT_EQ(namesIn(home_.file("dotfiles")), std::vector<std::string>{"trawl.ini"});
 }
 
@@ -597,7 +729,7 @@ TEST_F(SettingsTest, DraftsOfKilledWritersAreRemovedAndLiveOnesKept) {
   ASSERT_EQ(drafts().size(), 6u);
 
   QString error;
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/after", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/after", &error)) << error.toStdString();
   const std::vector<std::string> notDrafts{"Marlowfen.conf.new-Fi1eQ1", "Marlowfen.conf.new-L1nkQ1",
                                            "Marlowfen.conf.new-notes"};
   std::vector<std::string> expected = notDrafts;
@@ -606,7 +738,7 @@ TEST_F(SettingsTest, DraftsOfKilledWritersAreRemovedAndLiveOnesKept) {
   EXPECT_TRUE(fs::exists(home_.file("elsewhere/keep.txt")));
 
   EXPECT_EQ(live.release(), 0);
-  ASSERT_TRUE(WriteSetting(kApplication, kSection, kPathKey, "/later", &error)) << error.toStdString();
+  ASSERT_TRUE(writeOne(kPathKey, "/later", &error)) << error.toStdString();
   EXPECT_EQ(drafts(), notDrafts);
   EXPECT_EQ(readFromDisk(kPathKey, ""), "/later");
 }
