@@ -94,6 +94,12 @@ QByteArray FolderList::absolute(const QByteArray& path) const {
 
 bool FolderList::open(const QByteArray& path, std::error_code* reason) {
   const QByteArray folder = absolute(path);
+  // The system would take the path only up to the NUL, a folder other than
+  // the one named; no path holds one.
+  if (folder.contains('\0')) {
+    if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
   const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), kFolderResponseLimit);
   if (listed.error) {
     if (reason) *reason = listed.error;

@@ -32,6 +32,7 @@ class FolderList : public QListWidget {
   void setPathText(const QString& text);
 
   // Opens `path` or, when it cannot be listed, says why and changes nothing.
+  // A path holding a NUL names no folder (invalid_argument).
   // The folder is listed off this thread and waited for a bounded time; one
   // that does not answer gives notResponding().
   bool open(const QByteArray& path, std::error_code* reason = nullptr);

@@ -24,6 +24,8 @@
 namespace trawl::test {
 namespace {
 
+using namespace std::string_literals;
+
 QString storeFile() { return settingsFileName(QLatin1String(kApplication)); }
 
 void writeStore(const std::string& bytes) {
@@ -79,7 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"KeepLogMinusOne", "[Trawlmark]\nKeepLog=-1\nPath=@FOLDER@\n", true, true},
         DamagedCase{"DriveThatDoesNotExist", "[Trawlmark]\nKeepLog=0\nDrive=/no/such/drive\n", false, false},
         DamagedCase{"FolderRemoved", "[Trawlmark]\nKeepLog=0\nPath=/no/such/folder\n", false, false},
-        DamagedCase{"Empty", "", true, false}),
+        DamagedCase{"Empty", "", true, false},
+        // Values that the store read but could not write back; every close
+        // said the settings could not be saved, with no reason.
+        DamagedCase{"FuzzReduced", "\xb1=\0,"s, true, false},
+        DamagedCase{"ListOfANulBesideTheSection", "[Other]\nrecent=\0,\n[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\n"s, false,
+                    true},
+        DamagedCase{"TornTailOfNulsAfterAList",
+                    "[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\n[Other]\nlist=a, b" + std::string(8, '\0'), false, true},
+        // The folder's files were listed up to the NUL, each failed at Start,
+        // and the path was stored again at every close.
+        DamagedCase{"PathHoldingAnEscapedNul", "[Trawlmark]\nKeepLog=0\nPath=@String(@FOLDER@\\0x)\n", false, false},
+        DamagedCase{"PathHoldingANulByte", "[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\0x\n"s, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holds the store's lock for as long as the window lives.
@@ -106,6 +119,30 @@ TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
   EXPECT_FALSE(form->isVisible());
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_TRUE(boxes.seen().front().text.contains("locked by another program")) << boxes.seen().front().text.toStdString();
+}
+
+// Reading and rewriting it took the close 5 s to half a minute.
+TEST_F(WindowTest, AHundredMegabyteStoreIsLeftAsItWasAndTheCloseSaysSoAtOnce) {
+  const std::string head = "[Trawlmark]\nKeepLog=0\n[Other]\nblob=";
+  constexpr std::size_t kSize = 100 * 1000 * 1000;
+  writeStore(head + std::string(kSize - head.size() - 1, 'a') + '\n');
+  const QString tooLarge = storeFile() + " is too large (100000000 bytes, more than 262144)";
+
+  const auto form = open();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, "Cannot read the settings: the settings file " + tooLarge + "; the defaults are used") << boxes.seen()[0].text.toStdString();
+  EXPECT_TRUE(control<QCheckBox>(*form, "Check1")->isChecked());
+
+  const auto start = std::chrono::steady_clock::now();
+  form->close();
+  std::printf("closed after %lld ms\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  std::chrono::steady_clock::now() - start)
+                                                                  .count()));
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[1].text, "Cannot save the settings: the settings file " + tooLarge + "; it was left as it was")
+      << boxes.seen()[1].text.toStdString();
+  EXPECT_EQ(std::filesystem::file_size(storeFile().toStdString()), kSize);
 }
 
 // Something other than a regular file where the store should be, or at the
