@@ -187,29 +187,33 @@ constexpr int kFilesOfAWrite = 4;
 
 // Writes `wanted` to a draft file named after `attempt` and reads it back
 // under a name that QSettings has never seen (it caches files by name),
-// which goes to `checked`. Fills `differing` with the keys that came back
-// otherwise or not at all, or that came back without being meant.
-// ReadBackDiffers when QSettings could not write the file at all.
-std::error_code writeAndReadBack(const QVariantMap& wanted, const FileDraft& draft, int attempt, std::string* checked,
-                                 QStringList* differing) {
+// which goes to `checked`. False when QSettings could not write the file or
+// read it back at all; else `differing` gets the keys that came back
+// otherwise or not at all, or that came back without being meant. `error`
+// gets the system's reason when a step of this code's own fails.
+bool writeAndReadBack(const QVariantMap& wanted, const FileDraft& draft, int attempt, std::string* checked,
+                      QStringList* differing, std::error_code* error) {
   const std::string draftName = draft.file("draft-" + std::to_string(attempt) + ".conf");
   QVariantMap expected;
   {
     QSettings out(pathOf(draftName), QSettings::IniFormat);
     for (auto it = wanted.begin(); it != wanted.end(); ++it) out.setValue(it.key(), it.value());
     out.sync();
-    if (out.status() != QSettings::NoError) return make_error_code(FileError::ReadBackDiffers);
+    if (out.status() != QSettings::NoError) return false;
     expected = contentOf(out);
   }
   *checked = "checked-" + std::to_string(attempt) + ".conf";
-  if (::rename(draftName.c_str(), draft.file(*checked).c_str()) != 0) return {errno, std::generic_category()};
+  if (::rename(draftName.c_str(), draft.file(*checked).c_str()) != 0) {
+    *error = {errno, std::generic_category()};
+    return false;
+  }
   QSettings back(pathOf(draft.file(*checked)), QSettings::IniFormat);
-  if (back.status() != QSettings::NoError) return make_error_code(FileError::ReadBackDiffers);
+  if (back.status() != QSettings::NoError) return false;
   QVariantMap found = contentOf(back);
   for (auto it = expected.begin(); it != expected.end(); ++it)
     if (!found.contains(it.key()) || found.take(it.key()) != it.value()) differing->append(it.key());
   differing->append(found.keys());
-  return {};
+  return true;
 }
 
 // Makes the store's new content, the current store's values with `values`
@@ -238,14 +242,15 @@ std::error_code makeDraft(const StoreTarget& target, const QString& section, con
   }
   for (int attempt = 0;; ++attempt) {
     QStringList differing;
-    const std::error_code error = writeAndReadBack(wanted, draft, attempt, made, &differing);
-    if (!error && differing.isEmpty()) return {};
-    if (error && error != FileError::ReadBackDiffers) return error;
+    std::error_code error;
+    const bool written = writeAndReadBack(wanted, draft, attempt, made, &differing, &error);
+    if (error) return error;
+    if (written && differing.isEmpty()) return {};
     if (const std::error_code noRoom = draft.whyNoRoom(draftSizeAtMost(target, section, values), kFilesOfAWrite))
       return noRoom;
     const bool oursDiffer =
         std::any_of(ours.begin(), ours.end(), [&](const QString& key) { return differing.contains(key); });
-    if (error || oursDiffer || attempt > 0) return make_error_code(FileError::ReadBackDiffers);
+    if (!written || oursDiffer || attempt > 0) return make_error_code(FileError::ReadBackDiffers);
     for (const QString& key : differing) wanted.remove(key);
   }
 }

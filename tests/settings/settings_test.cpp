@@ -210,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedValueCase{"DoubleOfAnOlderVersion",
                          "[Other]\nname=kept\nratio=@Variant(\\0\\0\\0\\x6\\x3f\\xf8\\0\\0\\0\\0\\0\\0)\n",
                          "Other/ratio", true, "1.5"},
-        // A list whose stream is cut short: it reads as a list and is written
-        // back as no value at all.
-        DamagedValueCase{"GarbledStreamOfAList",
-                         "[Other]\nname=kept\nlist=@Variant(\\0\\0\\0\\xb\\x78\\xfd\\x2f\\x1b\\x7b)\n"
+        // A list whose stream is cut short: it reads as an empty list and is
+        // written back as no value at all.
+        DamagedValueCase{"CutStreamOfAList",
+                         "[Other]\nname=kept\nlist=@Variant(\\0\\0\\0\\xb\\0\\0\\0\\x1)\n"
                          "[Trawlmark]\nKeepLog=0\n",
                          "Other/list", false}),
     [](const testing::TestParamInfo<DamagedValueCase>& info) { return std::string(info.param.name); });
