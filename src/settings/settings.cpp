@@ -146,6 +146,10 @@ QVariantMap contentOf(QSettings& settings) {
   return content;
 }
 
+// More than QLockFile writes into its lock file: a pid, a program name and a
+// host name.
+constexpr qint64 kLockFileSize = 4096;
+
 // QSettings::sync() waits without a limit for this lock; taking it here with
 // a short wait keeps a foreign lock from hanging the caller.
 bool lockStore(QLockFile& lock, const std::string& file, QString* error) {
@@ -164,10 +168,12 @@ bool lockStore(QLockFile& lock, const std::string& file, QString* error) {
     case QLockFile::PermissionError:
       return fail(error, QStringLiteral("no permission to write in the settings folder %1").arg(shown(folder)));
     default: {
-      // QLockFile keeps the reason to itself; an open of the folder meets
-      // the same limits (open files, memory) as its own open did.
-      std::error_code why;
-      (void)OwnedFd::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, why);
+      // QLockFile keeps the reason to itself; a small file made beside the
+      // store meets the same limits (open files, room, file size) as its own
+      // lock file did. Made without the lock, the probe may be taken for a
+      // stale draft by the writer that holds it: a wrong reason at worst.
+      const FileDraft probe(file);
+      const std::error_code why = probe.error() ? probe.error() : probe.whyNoRoom(kLockFileSize, 1);
       const QString reason = why ? QStringLiteral(" (%1)").arg(reasonOf(why)) : QString();
       return fail(error, QStringLiteral("cannot lock the settings file %1%2").arg(shown(file), reason));
     }

@@ -516,6 +516,24 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
       << "a temporary or lock file was left behind";
 }
 
+// Not even the lock file can be written: QLockFile gives no reason, and the
+// refusal said only "cannot lock".
+TEST_F(SettingsTest, NoRoomForTheLockFileIsTheReasonGiven) {
+  ASSERT_NO_FATAL_FAILURE(writeInitialStore());
+  const std::string before = test::readFile(confFile());
+  const int result = test::runInChild([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    QString error;
+    if (writeOne(kPathKey, "/new", &error)) return 1;
+    std::fprintf(stderr, "refused: %s\n", qPrintable(error));
+    return error.contains("cannot lock the settings file") && error.contains("(File too large)") ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
+  EXPECT_EQ(test::readFile(confFile()), before);
+  EXPECT_EQ(namesIn(home_.file("Marlowfen")), std::vector<std::string>{"Marlowfen.conf"});
+}
 
 TEST_F(SettingsTest, RelativeOrEmptyConfigHomeIsIgnored) {
   test::TempDir work;
