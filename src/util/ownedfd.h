@@ -1,12 +1,11 @@
 #pragma once
 // A file descriptor with one owner, closed when the owner goes.
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <system_error>
 #include <utility>
-
-#include "util/posixfile.h"
 
 namespace trawl {
 
@@ -28,11 +27,7 @@ class OwnedFd {
 
   // Opens `path`, retrying an interrupted open; on failure the result holds
   // nothing and `error` says why.
-  static OwnedFd open(const char* path, int flags, mode_t mode, std::error_code& error) {
-    OwnedFd owned(posix::openRetrying(path, flags, mode));
-    error = owned ? std::error_code() : posix::lastError();
-    return owned;
-  }
+  static OwnedFd open(const char* path, int flags, mode_t mode, std::error_code& error);
 
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
@@ -41,11 +36,7 @@ class OwnedFd {
 
   // Closes now, for a writer that must hear close's own error (a delayed
   // write that fails there).
-  std::error_code close() {
-    if (fd_ < 0) return {};
-    const int closed = ::close(std::exchange(fd_, -1));
-    return closed == 0 ? std::error_code() : posix::lastError();
-  }
+  std::error_code close();
 
  private:
   void reset() {
