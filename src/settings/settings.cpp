@@ -1,6 +1,5 @@
 #include "settings/settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,6 @@
 
 #include "util/appendfile.h"
 #include "util/fileerror.h"
-#include "util/ownedfd.h"
 #include "util/paths.h"
 #include "util/replacefile.h"
 
