@@ -66,11 +66,15 @@ class RunWindow {
   // Pause: returns when the user wants the run to go on. Called from
   // pause(), also outside a run.
   virtual void reportPaused() = 0;
+  // The log's outcome comes after the report that it logs, from a task the
+  // run posted, once the append has ended or its patience has run out; by
+  // then that run has ended, and a later one may be under way (it holds
+  // while the box is open).
   // The log entry could not be appended; the log keeps the bytes it had.
-  // The report follows unless the run was stopped or abandoned meanwhile.
   virtual void reportLogFailed(const std::string& logPath, std::error_code reason) = 0;
-  // The log did not answer within a few seconds (a stalled disk). The
-  // entry may still land later, whole; the report follows as above.
+  // The log did not answer within a few seconds (a stalled disk); told once
+  // for a stall, however many entries wait behind it. The entry may still
+  // land later, whole.
   virtual void reportLogNotResponding(const std::string& logPath) = 0;
 
   // A completed run's report: show the results window with this text. Not

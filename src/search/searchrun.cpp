@@ -30,6 +30,7 @@ struct RunCore {
   const std::string needle;
   std::string folder;
   std::unique_ptr<ScanPool> pool;
+  LogBook* log = nullptr;  // the SearchRun's; used only before the run has ended
 
   // Set while the run goes on; called once when it ends.
   std::function<void(bool completed)> onEnd;
@@ -87,22 +88,15 @@ void showLabels(RunCore& core, const std::string& file, std::int64_t position, s
   core.lastLabels = Clock::now();
 }
 
-// False when the run was ended while a box of the log's was open.
-bool runReportStage(RunCore& core) {
+// The log's entry is queued, and its outcome told later: the report is
+// shown at once.
+void runReportStage(RunCore& core) {
   const std::string time = core.options.timeOfDay ? core.options.timeOfDay() : timeOfDayText();
   const std::string report = buildReport(core.needle, core.matches, time);
-  if (core.window.keepLog()) {
-    const std::string logPath = core.options.logPath.empty() ? defaultLogPath() : core.options.logPath;
-    const LogWrite write = appendLogEntry(logRecord(report), logPath, core.options.logPatience);
-    if (!write.answered)
-      core.window.reportLogNotResponding(logPath);
-    else if (write.error)
-      core.window.reportLogFailed(logPath, write.error);
-    if (core.ended) return false;
-  }
+  if (core.window.keepLog())
+    core.log->append(logRecord(report), core.options.logPath.empty() ? defaultLogPath() : core.options.logPath);
   core.window.showReport(report);
   core.matches.clear();
-  return true;
 }
 
 // Takes the finished files in list order, shows what they need shown, and
@@ -164,7 +158,8 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
 
   if (i == n) {
     if (advanced) showLabels(*core, *file, position, length);
-    if (runReportStage(*core)) core->end(true);
+    runReportStage(*core);
+    core->end(true);
     return;
   }
 
@@ -182,16 +177,34 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
 }  // namespace
 
 struct SearchRun::Impl {
+  Impl(SearchRun& run, RunWindow& window, const RunOptions& options)
+      : log(options.log ? options.log : std::make_shared<LogQueue>(),
+            [&window](std::chrono::milliseconds delay, std::function<void()> task) {
+              window.post(delay, std::move(task));
+            },
+            [&run, &window](const LogBook::Note& note) {
+              // Told outside the run that logged it: any run now under way holds.
+              Hold hold(run);
+              if (note.kind == LogBook::Note::Kind::Failed)
+                window.reportLogFailed(note.path, note.error);
+              else
+                window.reportLogNotResponding(note.path);
+            },
+            options.logPatience) {}
+
   std::shared_ptr<RunCore> current;
   std::function<void(bool)> finishedCallback;
+  LogBook log;
 };
 
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
-    : window_(window), options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+    : window_(window), options_(std::move(options)), impl_(std::make_unique<Impl>(*this, window_, options_)) {}
 
 SearchRun::~SearchRun() { abandon(); }
 
 bool SearchRun::running() const { return impl_->current != nullptr; }
+
+bool SearchRun::logAwaited() const { return impl_->log.awaiting(); }
 
 void SearchRun::setFinishedCallback(std::function<void(bool)> callback) {
   impl_->finishedCallback = std::move(callback);
@@ -208,6 +221,7 @@ void SearchRun::start() {
 
   auto core = std::make_shared<RunCore>(window_, options_, needle);
   core->folder = window_.folderPath();
+  core->log = &impl_->log;
   std::vector<std::string> names = window_.fileNames();
   const std::size_t n = names.size();
   core->pool = std::make_unique<ScanPool>(core->folder, std::move(names), needle, attentionFor(core), kLabelInterval);

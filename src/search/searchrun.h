@@ -17,14 +17,18 @@
 namespace trawl {
 
 struct RunCore;
+class LogQueue;
 
 struct RunOptions {
   unsigned workers = 0;                    // 0: one per core
   std::string logPath;                     // empty: defaultLogPath()
   std::function<std::string()> timeOfDay;  // empty: timeOfDayText()
-  // How long the report stage waits for the log before saying it does not
-  // respond.
+  // How long a log entry may go unanswered before the window is told that
+  // the log does not respond.
   std::chrono::milliseconds logPatience = std::chrono::seconds(3);
+  // Where the entries queue; empty: a queue of the SearchRun's own. The
+  // program's end settles it (LogQueue::settle).
+  std::shared_ptr<LogQueue> log;
 };
 
 class SearchRun {
@@ -51,6 +55,10 @@ class SearchRun {
   void abandon();
 
   bool running() const;
+
+  // A completed run's log entry has been told neither its outcome nor a
+  // stall: a program that ends by itself waits for this to clear.
+  bool logAwaited() const;
 
   // While a Hold lives, the scan stands still: the window takes one out
   // around every box it shows itself (Help) during a run.
