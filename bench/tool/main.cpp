@@ -6,7 +6,14 @@
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
 // the labels as they stood and how long Stop took, and exits as a closing
 // window does, whatever a worker is still blocked in.
+//
+// SIGTERM, SIGINT and SIGHUP end it as a closing window does: the run is
+// abandoned, and a log entry still pending is finished or cut back within a
+// bounded time; one line on stderr says which ("log at exit: ...").
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +21,13 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "search/headlesswindow.h"
+#include "search/logwriter.h"
 #include "search/searchrun.h"
 #include "util/folderlisting.h"
+#include "util/terminationsignals.h"
 
 namespace {
 
@@ -42,6 +52,47 @@ class ReportPrinter : public trawl::HeadlessWindow {
   void showReport(const std::string& report) override { std::cout << report << '\n'; }
 };
 
+// A termination signal reaches the window's loop as a posted task.
+void watchTerminationSignals(trawl::HeadlessWindow& window, std::atomic<bool>& signalled) {
+  const int fd = trawl::catchTerminationSignals();
+  if (fd < 0) return;
+  std::thread([&window, &signalled, fd] {
+    for (;;) {
+      pollfd watched{fd, POLLIN, 0};
+      if (::poll(&watched, 1, -1) <= 0) continue;
+      if (trawl::takeTerminationSignal(fd) == 0) continue;
+      window.post({}, [&signalled] { signalled = true; });
+    }
+  }).detach();
+}
+
+const char* fateText(trawl::LogFate fate) {
+  switch (fate) {
+    case trawl::LogFate::Written:
+      return "written";
+    case trawl::LogFate::Failed:
+      return "failed";
+    case trawl::LogFate::CutBack:
+      return "cut back";
+    case trawl::LogFate::Queued:
+    case trawl::LogFate::NotWritten:
+      return "not written";
+    case trawl::LogFate::Writing:
+      break;
+  }
+  return "no answer, left to the next append to cut back";
+}
+
+// The end of the program, as a closing window has it.
+int settleLog(trawl::LogQueue& log) {
+  for (const auto& entry : log.settle(trawl::LogQueue::kFinishAtExit, trawl::LogQueue::kGiveUpAtExit)) {
+    std::cerr << "log at exit: " << fateText(entry->fate()) << ": " << entry->path();
+    if (entry->fate() == trawl::LogFate::Failed) std::cerr << ": " << entry->error().message();
+    std::cerr << '\n';
+  }
+  return 0;
+}
+
 int usage() {
   std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING\n";
   return 2;
@@ -52,6 +103,7 @@ int usage() {
 int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   trawl::RunOptions options;
+  options.log = std::make_shared<trawl::LogQueue>();
   long stopAfterMs = -1;
   int i = 1;
   for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
@@ -77,13 +129,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::atomic<bool> signalled = false;
+  watchTerminationSignals(window, signalled);
   auto run = std::make_unique<trawl::SearchRun>(window, options);
   run->start();
   if (stopAfterMs < 0) {
-    window.runUntil([&] { return !run->running(); }, std::chrono::hours(24));
-    return 0;
+    window.runUntil([&] { return signalled || (!run->running() && !run->logAwaited()); }, std::chrono::hours(24));
+    run.reset();
+    return settleLog(*options.log);
   }
-  window.runUntil([] { return false; }, std::chrono::milliseconds(stopAfterMs));
+  window.runUntil([&] { return bool(signalled); }, std::chrono::milliseconds(stopAfterMs));
+  if (signalled) {
+    run.reset();
+    return settleLog(*options.log);
+  }
   if (!run->running()) {
     std::cerr << "the run had ended before Stop\n";
     return 1;
@@ -94,5 +153,5 @@ int main(int argc, char** argv) {
   run.reset();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
   std::fprintf(stderr, "stopped in %.2f ms\n", ms);
-  return 0;
+  return settleLog(*options.log);
 }

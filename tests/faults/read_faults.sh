@@ -13,14 +13,8 @@ set -uo pipefail
 bench=$1
 only=$2
 
-if ! command -v strace >/dev/null; then
-  echo "SKIP: strace is not installed"
-  exit 77
-fi
-if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then
-  echo "SKIP: strace cannot trace a child here"
-  exit 77
-fi
+# shellcheck source=need_strace.sh
+source "$(dirname "$0")/need_strace.sh"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir" "$dir.out" "$dir.err" "$dir.trace"' EXIT
@@ -132,10 +126,12 @@ row eio-on-close "$all_found" "" \
 stall close-while-a-read-hangs "--stop-after-ms 300" - "labels at stop: b.txt | 4 of 300005" \
   -P "$b" -e trace=read -e inject=read:delay_enter=8000000
 # A log whose opening hangs: the user is told within a few seconds, the
-# report is still shown, and the program ends without waiting for the log.
+# report is still shown, and the program ends within its bound for the log,
+# saying that the append did not answer (its note lets the next one mend).
 log=$dir/log/trawlmrk.log
 mkdir -p "$dir/log"
-stall log-hangs "--log $log" "$all_found" "log not responding: $log" \
+stall log-hangs "--log $log" "$all_found" \
+  "$(printf 'log not responding: %s\nlog at exit: no answer, left to the next append to cut back: %s' "$log" "$log")" \
   -P "$log" -e trace=openat -e inject=openat:delay_enter=8000000
 
 rm -f "$dir.out" "$dir.err" "$dir.trace"

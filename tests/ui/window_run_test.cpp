@@ -273,7 +273,9 @@ TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {
   const auto form = openOn(folder);
 
   search(*form, "needle");
+  // The report at once; the log's box when its append ends.
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Cannot write to log file: " + text(logPath) + " (Not a directory)");
   EXPECT_EQ(boxes.seen().front().title, "Error");
