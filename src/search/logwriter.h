@@ -46,9 +46,11 @@ class LogQueue {
   std::vector<std::shared_ptr<const Ticket>> settle(std::chrono::milliseconds finishWithin,
                                                     std::chrono::milliseconds giveUpAfter);
 
-  // The bounds the program's end uses.
+  // The bounds the program's end uses: a second to finish, and room for a
+  // piece already on its way to a slow disk (seconds a write) to land and
+  // the entry to be cut back.
   static constexpr std::chrono::milliseconds kFinishAtExit{1000};
-  static constexpr std::chrono::milliseconds kGiveUpAtExit{2000};
+  static constexpr std::chrono::milliseconds kGiveUpAtExit{4000};
 
  private:
   struct Shared;
