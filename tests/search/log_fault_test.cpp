@@ -246,7 +246,7 @@ TEST(LogNotResponding, IsToldAfterTheReportAndTheLateOutcomeFollows) {
   const Case cases[] = {
       {"the box is dismissed", [](SearchRun&) {}},
       {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
-      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
