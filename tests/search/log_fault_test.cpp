@@ -271,16 +271,25 @@ TEST(LogNotResponding, IsToldAfterTheReportAndTheLateOutcomeFollows) {
   }
 }
 
+// Logged runs over a.txt while another program holds the log's lock, until
+// `holder` goes.
+class QueuedLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    searched.write("a.txt", "key");
+    logOneFile(window, searched);
+  }
+
+  TempDir state, searched;
+  const std::string log = state.write("trawlmrk.log", "");
+  std::unique_ptr<HeldByChild> holder = lockedElsewhere(log);
+  RecordingWindow window;
+};
+
 // A second run completed while the first one's entry is still waiting for
 // the log (locked by another program for a moment) shows its report at
 // once and queues its entry behind the first, never beside it.
-TEST(LogQueueing, ASecondRunQueuesItsEntryBehindThePendingOne) {
-  TempDir state, searched;
-  searched.write("a.txt", "key");
-  const std::string log = state.write("trawlmrk.log", "");
-  auto holder = lockedElsewhere(log);
-  RecordingWindow window;
-  logOneFile(window, searched);
+TEST_F(QueuedLog, ASecondRunQueuesItsEntryBehindThePendingOne) {
   SearchRun run(window, fixedTimeOptions(log));
   const std::vector<std::string> needles = {"key", "absent"};
   std::string shown, entries;
@@ -300,6 +309,30 @@ TEST(LogQueueing, ASecondRunQueuesItsEntryBehindThePendingOne) {
   ASSERT_TRUE(window.runUntil([&] { return !run.logAwaited(); }, kRunBound));
   EXPECT_EQ(window.transcript, shown);
   EXPECT_EQ(readFile(log), entries);
+}
+
+// One stall, one word: the entry queued behind a stalled one gets no box of
+// its own while the stall told is unanswered, and both land once the log
+// answers.
+TEST_F(QueuedLog, AStallIsToldOnceHoweverManyEntriesWaitBehindIt) {
+  RunOptions options = fixedTimeOptions(log);
+  options.logPatience = std::chrono::milliseconds(50);  // well within the append's own wait for the lock
+  SearchRun run(window, options);
+  const std::string stalled = "box log not responding " + log + " [a.txt | 0 of 3]\n";
+  const std::string shown = reportLine(kNeedle, {searched.file("a.txt")});
+  window.search = kNeedle;
+  ASSERT_TRUE(runToEnd(run, window));
+  EXPECT_EQ(window.transcript, shown + stalled);
+  window.search = kNeedle;
+  ASSERT_TRUE(runToEnd(run, window));
+  window.runUntil([] { return false; }, std::chrono::milliseconds(200));  // past the second entry's patience
+  EXPECT_EQ(window.transcript, shown + stalled + shown);
+  holder.reset();
+  const std::string entry = logEntry(kNeedle, {searched.file("a.txt")});
+  ASSERT_TRUE(window.runUntil([&] { return readFile(log).size() == 2 * entry.size(); }, kRunBound));
+  EXPECT_EQ(readFile(log), entry + entry);
+  window.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(window.transcript, shown + stalled + shown) << "a written entry is told nothing";
 }
 
 // The program's end settles the queue within its bounds: what can finish
