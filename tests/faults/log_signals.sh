@@ -55,7 +55,7 @@ PY
 size() { stat -c %s "$log" 2>/dev/null || echo 0; }
 
 # One traced run of the bench, sent SIGNAL once the first piece of its entry
-# is in the log, or after AFTER seconds when given. Sets rc, landed (the log
+# is in the log, or AFTER seconds later when given. Sets rc, landed (the log
 # had grown part-way when the signal went) and err (the bench's stderr).
 signalled_run() {
   local signal=$1 after=${2:-} delay_us=${3:-400000} before
@@ -64,15 +64,12 @@ signalled_run() {
     timeout 60 strace -f -qq -o /dev/null -P "$log" -e trace=write -e inject=write:delay_exit=$delay_us \
     "$bench" --workers 2 --log "$log" "$dir/folder" key >/dev/null 2>"$dir/err" &
   local tracer=$!
-  local pid grown=0
-  if [ -n "$after" ]; then
-    sleep "$after"
-  else
-    for _ in $(seq 600); do
-      if [ "$(size)" -gt "$before" ]; then grown=1; break; fi
-      sleep 0.05
-    done
-  fi
+  local pid
+  for _ in $(seq 600); do
+    [ "$(size)" -gt "$before" ] && break
+    sleep 0.05
+  done
+  [ -n "$after" ] && sleep "$after"
   # timeout, then strace, then the bench.
   pid=$(pgrep -P "$(pgrep -P $tracer | head -1)" | head -1)
   landed=0
@@ -136,10 +133,10 @@ row sigint-mid-append INT 0
 row sighup-mid-append HUP 0
 row sigkill-mid-append KILL 137
 
-# SIGTERM and SIGKILL in turns at random moments of runs whose append takes
-# about a second: whatever moment they hit, the log holds only whole
-# entries once the next append has run. At least one of each must land
-# mid-append.
+# SIGTERM and SIGKILL in turns at random moments from the first piece of an
+# append that takes about a second to 1.2 s after it (some land after the
+# append): whatever moment they hit, the log holds only whole entries once
+# the next append has run. At least one of each must land mid-append.
 if [ "$only" = all ] || [ "$only" = random-moments ]; then
   ran=$((ran + 1))
   rm -f "$log" "$log.pending"
@@ -149,7 +146,7 @@ if [ "$only" = all ] || [ "$only" = random-moments ]; then
   for i in $(seq 1 16); do
     signal=TERM
     [ $((i % 2)) -eq 0 ] && signal=KILL
-    after=$(python3 -c "import random; print(round(random.uniform(0.1, 1.6), 3))")
+    after=$(python3 -c "import random; print(round(random.uniform(0, 1.2), 3))")
     signalled_run $signal "$after" 150000
     [ $landed -eq 1 ] && { [ $signal = TERM ] && landed_term=$((landed_term + 1)) || landed_kill=$((landed_kill + 1)); }
     "$bench" --workers 2 --log "$log" "$dir/folder" key >/dev/null 2>&1 || problem="a run after $signal failed"
