@@ -133,20 +133,32 @@ row sigint-mid-append INT 0
 row sighup-mid-append HUP 0
 row sigkill-mid-append KILL 137
 
-# SIGTERM and SIGKILL in turns at random moments from the first piece of an
-# append that takes about a second to 1.2 s after it (some land after the
-# append): whatever moment they hit, the log holds only whole entries once
-# the next append has run. At least one of each must land mid-append.
+# SIGTERM and SIGKILL in turns at random moments of an append that takes
+# about a second (drawn from its span as measured here, from its first
+# piece on): whatever moment they hit, the log holds only whole entries
+# once the next append has run. At least one of each must land mid-append.
 if [ "$only" = all ] || [ "$only" = random-moments ]; then
   ran=$((ran + 1))
   rm -f "$log" "$log.pending"
   "$bench" --workers 2 --log "$log" "$dir/folder" key >/dev/null 2>&1
   size >"$dir/entry_bytes"
+  # How long the append takes here, from its first piece to the end of the
+  # program: the moments are drawn from that span.
+  before=$(size)
+  start=""
+  strace -f -qq -o /dev/null -P "$log" -e trace=write -e inject=write:delay_exit=150000 \
+    "$bench" --workers 2 --log "$log" "$dir/folder" key >/dev/null 2>&1 &
+  timed=$!
+  while kill -0 $timed 2>/dev/null; do
+    [ -z "$start" ] && [ "$(size)" -gt "$before" ] && start=$(date +%s%N)
+    sleep 0.01
+  done
+  span_ms=$((($(date +%s%N) - ${start:-$(date +%s%N)}) / 1000000))
   landed_term=0 landed_kill=0 problem=""
   for i in $(seq 1 16); do
     signal=TERM
     [ $((i % 2)) -eq 0 ] && signal=KILL
-    after=$(python3 -c "import random; print(round(random.uniform(0, 1.2), 3))")
+    after=$(python3 -c "import random; print(round(random.uniform(0, $span_ms / 1000), 3))")
     signalled_run $signal "$after" 150000
     [ $landed -eq 1 ] && { [ $signal = TERM ] && landed_term=$((landed_term + 1)) || landed_kill=$((landed_kill + 1)); }
     "$bench" --workers 2 --log "$log" "$dir/folder" key >/dev/null 2>&1 || problem="a run after $signal failed"
@@ -158,7 +170,7 @@ if [ "$only" = all ] || [ "$only" = random-moments ]; then
     echo "FAIL random-moments: $problem"
     failures=$((failures + 1))
   else
-    echo "ok   random-moments ($landed_term SIGTERM and $landed_kill SIGKILL of 8 each mid-append; $count whole entries)"
+    echo "ok   random-moments ($landed_term SIGTERM and $landed_kill SIGKILL of 8 each mid-append, over an append of $span_ms ms; $count whole entries)"
   fi
 fi
 
