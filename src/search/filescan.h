@@ -18,6 +18,7 @@ struct FileResult {
     Missing,      // nothing is there
     Unreadable,   // something is there but could not be read; `error` says why
     FolderGone,   // missing because the searched folder itself is gone
+    OutOfMemory,  // the scan could not allocate what it needed
   };
   Status status = Status::Read;
   std::error_code error;
@@ -40,7 +41,7 @@ class ScanProgress {
 };
 
 // Scans `name` of `folder` for what `matcher` finds, reading through
-// `reader`, whose carry must be the matcher's.
+// `reader`, whose carry must be the matcher's. Allocates only the path.
 FileResult scanFile(FileReader& reader, const Matcher& matcher, const std::string& folder, const std::string& name,
                     ScanProgress& progress);
 
