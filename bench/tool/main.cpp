@@ -1,8 +1,9 @@
-// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING
+// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING
 //
 // Runs the program's own search over FOLDER, with a window that shows
-// nothing, and prints the report; every box goes to stderr as one line.
-// When memory runs out it says so in one line and exits with status 1.
+// nothing, and prints the report; every box goes to stderr as one line,
+// with --labels followed by the progress labels as they stood. When memory
+// runs out it says so in one line and exits with status 1.
 // With --log the report is also appended to PATH, as Keep Log does. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
 // the labels as they stood and how long Stop took, and exits as a closing
@@ -26,6 +27,7 @@ namespace {
 class ReportPrinter : public trawl::HeadlessWindow {
  public:
   std::string currentFile, position = "0", length = "0";
+  bool showLabels = false;  // each box line ends with the labels as they stood
   bool ranOutOfMemory = false;
 
   void setCurrentFile(const std::string& name) override { currentFile = name; }
@@ -51,11 +53,15 @@ class ReportPrinter : public trawl::HeadlessWindow {
   std::string labels() const { return currentFile + " | " + position + " of " + length; }
 
  private:
-  void box(const std::string& line) { std::cerr << line << '\n'; }
+  void box(const std::string& line) {
+    std::cerr << line;
+    if (showLabels) std::cerr << " [" << labels() << ']';
+    std::cerr << '\n';
+  }
 };
 
 int usage() {
-  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING\n";
+  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING\n";
   return 2;
 }
 
@@ -63,8 +69,13 @@ int search(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   trawl::RunOptions options;
   long stopAfterMs = -1;
+  bool showLabels = false;
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--labels") == 0) {
+      showLabels = true;
+      continue;
+    }
     if (i + 1 == argc) return usage();
     if (std::strcmp(argv[i], "--workers") == 0)
       options.workers = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -78,6 +89,7 @@ int search(int argc, char** argv) {
   if (argc - i != 2) return usage();
 
   ReportPrinter window;
+  window.showLabels = showLabels;
   window.folder = argv[i];
   window.search = argv[i + 1];
   window.logKept = !options.logPath.empty();

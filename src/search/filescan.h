@@ -23,6 +23,7 @@ struct FileResult {
   Status status = Status::Read;
   std::error_code error;
   std::int64_t length = 0;        // as the reader left it: the size at opening, or what there was
+  std::int64_t scanned = 0;       // bytes searched without a match before the scan ended
   std::int64_t matchOffset = -1;  // first occurrence, or -1
 };
 

@@ -145,8 +145,8 @@ class Step final : public ScanPool::Taker {
     length_ = result.length;
     advanced_ = true;
     if (result.status != FileResult::Status::Read) {
-      showLabels(*core_, name, -1, 0);  // nothing of it was scanned
-      position_ = -1;
+      position_ = result.scanned;  // what was read of it before it failed
+      showLabels(*core_, name, position_, length_);
       return reportFailure(core_, name, result);
     }
     if (result.matchOffset >= 0) {
