@@ -5,13 +5,65 @@
 
 namespace trawl {
 
+namespace {
+
+// NEL is C2 85; LINE and PARAGRAPH SEPARATOR are E2 80 A8 and E2 80 A9.
+std::size_t lineBreakAt(std::string_view text, std::size_t i) {
+  if (text.compare(i, 2, "\xC2\x85") == 0) return 2;
+  if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) return 3;
+  return 0;
+}
+
+void appendVisible(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      // U+2400 + c, or U+2421 for DEL: E2 90 80 to E2 90 A1 in UTF-8.
+      out += "\xE2\x90";
+      out += static_cast<char>(0x80 + (c == 0x7f ? 0x21 : c));
+      ++i;
+    } else if (const std::size_t n = lineBreakAt(text, i)) {
+      out += "\xE2\x90\xA4";
+      i += n;
+    } else {
+      // The run up to the next byte that may need showing, in one piece.
+      std::size_t j = i + 1;
+      while (j < text.size()) {
+        const auto d = static_cast<unsigned char>(text[j]);
+        if (d < 0x20 || d == 0x7f || d == 0xC2 || d == 0xE2) break;
+        ++j;
+      }
+      out.append(text, i, j - i);
+      i = j;
+    }
+  }
+}
+
+}  // namespace
+
+std::string visibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendVisible(out, text);
+  return out;
+}
+
 std::string buildReport(const std::string& searchString, const std::vector<std::string>& matches,
                         const std::string& timeOfDay) {
-  std::string report = "Trawlmark Results for \"" + searchString + "\":\r\n\r\n";
+  std::size_t size = searchString.size() + timeOfDay.size() + 96;
+  for (const std::string& path : matches) size += path.size() + 2;
+  std::string report;
+  report.reserve(size);
+  report += "Trawlmark Results for \"";
+  appendVisible(report, searchString);
+  report += "\":\r\n\r\n";
   if (matches.empty()) {
     report += "Search string was not found in these files.\r\n";
   } else {
-    for (const std::string& path : matches) report += path + "\r\n";
+    for (const std::string& path : matches) {
+      appendVisible(report, path);
+      report += "\r\n";
+    }
   }
   report += "\r\nGenerated at " + timeOfDay;
   return report;

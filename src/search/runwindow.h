@@ -9,12 +9,11 @@
 // and the scan holds meanwhile (workers stand still, nothing is taken). While
 // one is open the window goes on handling the user's events, so these calls
 // may come back into the run from inside it, and the run allows for each:
-//  - SearchRun::stop(): the run ends there; when the box returns nothing
-//    more is shown for it, no box, no report;
+//  - SearchRun::stop() (Stop, or the window closing): the run ends there;
+//    when the box returns nothing more is shown for it, no box, no report,
+//    and the window may be destroyed; the run touches it no more;
 //  - SearchRun::pause(): a second box on top; the scan holds until both
 //    have returned;
-//  - SearchRun::abandon() (the window closes): as stop(), and the window may
-//    be destroyed once the box has returned; the run touches it no more;
 //  - SearchRun::start(): does nothing while a run goes on.
 // Every other method returns without calling back into the run.
 
@@ -53,9 +52,13 @@ class RunWindow {
   // Start with an empty search box; nothing has changed. Called from
   // start(), outside any run, so nothing can come back into one.
   virtual void reportEmptySearchString() = 0;
-  // Start found no thread to scan with; `reason` is the system's. Nothing
-  // has changed, as after an empty search box.
+  // Start found no thread or no memory to scan with; `reason` is the
+  // system's. Nothing has changed, as after an empty search box.
   virtual void reportCannotStart(std::error_code reason) = 0;
+  // Memory ran out during the run: it has ended as after Stop, with no
+  // report and no log entry, and let go of what it held, before this is
+  // called. Nothing comes back from here into the run that ended.
+  virtual void reportOutOfMemory() = 0;
   // A listed file that is gone when its turn comes. The run goes on.
   virtual void reportMissingFile(const std::string& path) = 0;
   // A listed file that exists but could not be read, and why. The run goes on.
@@ -66,11 +69,15 @@ class RunWindow {
   // Pause: returns when the user wants the run to go on. Called from
   // pause(), also outside a run.
   virtual void reportPaused() = 0;
+  // The log's outcome comes after the report that it logs, from a task the
+  // run posted, once the append has ended or its patience has run out; by
+  // then that run has ended, and a later one may be under way (it holds
+  // while the box is open).
   // The log entry could not be appended; the log keeps the bytes it had.
-  // The report follows unless the run was stopped or abandoned meanwhile.
   virtual void reportLogFailed(const std::string& logPath, std::error_code reason) = 0;
-  // The log did not answer within a few seconds (a stalled disk). The
-  // entry may still land later, whole; the report follows as above.
+  // The log did not answer within a few seconds (a stalled disk); told once
+  // for a stall, however many entries wait behind it. The entry may still
+  // land later, whole.
   virtual void reportLogNotResponding(const std::string& logPath) = 0;
 
   // A completed run's report: show the results window with this text. Not

@@ -17,46 +17,53 @@
 namespace trawl {
 
 struct RunCore;
+class LogQueue;
 
 struct RunOptions {
   unsigned workers = 0;                    // 0: one per core
   std::string logPath;                     // empty: defaultLogPath()
   std::function<std::string()> timeOfDay;  // empty: timeOfDayText()
-  // How long the report stage waits for the log before saying it does not
-  // respond.
+  // How long a log entry may go unanswered before the window is told that
+  // the log does not respond.
   std::chrono::milliseconds logPatience = std::chrono::seconds(3);
+  // Where the entries queue; empty: a queue of the SearchRun's own. The
+  // program's end settles it (LogQueue::settle).
+  std::shared_ptr<LogQueue> log;
 };
 
 class SearchRun {
  public:
   explicit SearchRun(RunWindow& window, RunOptions options = {});
-  // Abandons a run in progress. Never waits for a worker, not even one
-  // stuck in a read of a stalled disk: the window can close at once.
+  // Stops a run in progress. Never waits for a worker, not even one stuck
+  // in a read of a stalled disk: the window can close at once.
   ~SearchRun();
   SearchRun(const SearchRun&) = delete;
   SearchRun& operator=(const SearchRun&) = delete;
 
-  // An empty search box, or no thread to scan with, is reported and nothing
-  // changes. Otherwise the box gets its lowercased text and a run begins over
+  // An empty search box, or no thread or memory to scan with, is reported
+  // and nothing changes. Otherwise the box gets its lowercased text and a run begins over
   // the folder path, file list and string as they are now; it returns at
   // once. Does nothing while a run goes on.
   void start();
   // The run ends at once, with no report and no log entry; no further file
-  // is read.
+  // is read. Stop, and the window closing.
   void stop();
   // Reports the pause and holds the scan until the window returns.
   void pause();
 
-  // The window is closing: end any run without report or log entry.
-  void abandon();
-
   bool running() const;
+
+  // A completed run's log entry has been told neither its outcome nor a
+  // stall: a program that ends by itself waits for this to clear.
+  bool logAwaited() const;
 
   // While a Hold lives, the scan stands still: the window takes one out
   // around every box it shows itself (Help) during a run.
   class Hold {
    public:
     explicit Hold(SearchRun& run);
+    // The run's own boxes.
+    explicit Hold(std::shared_ptr<RunCore> core);
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
@@ -66,11 +73,14 @@ class SearchRun {
   };
 
   // Called on the user-interface thread when a run ends: completed (after
-  // the report), stopped or abandoned. For tests and the bench tool.
+  // the report) or not. For tests and the bench tool.
   void setFinishedCallback(std::function<void(bool completed)> callback);
 
  private:
   struct Impl;
+  // start() but for its failure to allocate.
+  void begin();
+
   RunWindow& window_;
   const RunOptions options_;
   std::unique_ptr<Impl> impl_;

@@ -6,6 +6,12 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "util/terminationsignals.h"
 
 namespace trawl {
 
@@ -30,6 +36,25 @@ void setUpApplication(QApplication& app) {
 }
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trawlmark.png")); }
+
+void closeOnTerminationSignals(QWidget& window) {
+  std::error_code reason;
+  const int fd = catchTerminationSignals(&reason);
+  if (fd < 0) {
+    std::fprintf(stderr, "trawlmark: termination signals cannot be caught: %s\n", reason.message().c_str());
+    return;
+  }
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, fd, caught = 0]() mutable {
+    while (takeTerminationSignal(fd) != 0) ++caught;
+    if (caught > 1) {
+      QApplication::quit();
+      return;
+    }
+    QTimer::singleShot(kCloseOnSignalWithin, &window, [] { QApplication::quit(); });
+    window.close();
+  });
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // What the program settles before its first window: the command line, the
 // window-system platform, the application's names, icon and fonts.
 
+#include <chrono>
 #include <string>
 
 #include <QString>
@@ -10,6 +11,7 @@
 class QApplication;
 class QCommandLineParser;
 class QIcon;
+class QWidget;
 
 namespace trawl {
 
@@ -21,6 +23,14 @@ void setApplicationNames();
 void setUpApplication(QApplication& app);
 
 QIcon applicationIcon();
+
+// SIGTERM, SIGINT and SIGHUP close `window` the way the user closing it
+// does (the settings saved, the run abandoned, the event loop left). A
+// second signal, or a close still under way after a few seconds (a box
+// waiting for a user who is not there), leaves the event loop at once.
+// Says on the standard error when the signals cannot be caught.
+void closeOnTerminationSignals(QWidget& window);
+inline constexpr std::chrono::milliseconds kCloseOnSignalWithin{5000};
 
 // The command line, read before any application object exists, so that
 // help, the version and a mistake need no display.

@@ -179,7 +179,7 @@ void Form1::unload() {
     if (!WriteSettings(kApplication, kSection, values, &reason))
       messages::showError(this, messages::settingsNotSaved(reason));
   }
-  run_.abandon();
+  run_.stop();
   if (resultsWindow_) resultsWindow_->close();
   QApplication::quit();
 }
@@ -248,6 +248,8 @@ void Form1::reportEmptySearchString() {
 void Form1::reportCannotStart(std::error_code reason) {
   messages::showError(this, messages::cannotStart(reason));
 }
+
+void Form1::reportOutOfMemory() { messages::showError(this, messages::outOfMemory()); }
 
 void Form1::reportMissingFile(const std::string& path) {
   messages::showError(this, messages::missingFile(fromBytes(path)));

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include "ui/application.h"
+#include "search/logwriter.h"
 #include "ui/form1.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -63,9 +65,19 @@ int main(int argc, char* argv[]) {
   trawl::setUpApplication(app);
 
   // Closing the window saves the settings and abandons any run; nothing
-  // after exec() may wait for a worker still blocked in a read.
-  trawl::Form1 form;
+  // after exec() may wait for a worker still blocked in a read. A log entry
+  // still pending is finished or cut back within a bounded time.
+  trawl::RunOptions options;
+  options.log = std::make_shared<trawl::LogQueue>();
+  trawl::Form1 form(options);
+  trawl::closeOnTerminationSignals(form);
   form.load();
   form.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  for (const auto& entry : options.log->settle(trawl::LogQueue::kFinishAtExit, trawl::LogQueue::kGiveUpAtExit)) {
+    const QString line = trawl::messages::logEntryAtExit(entry->fate(), QString::fromUtf8(entry->path().c_str()),
+                                                         entry->error());
+    std::fprintf(stderr, "trawlmark: %s\n", qPrintable(line));
+  }
+  return status;
 }

@@ -41,6 +41,8 @@ QString cannotStart(std::error_code reason) {
   return QStringLiteral("Cannot start the search: %1").arg(reasonText(reason));
 }
 
+QString outOfMemory() { return QStringLiteral("Out of memory: the search was stopped."); }
+
 QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
 
 QString folderGone(const QString& folder) {
@@ -73,6 +75,25 @@ QString settingsNotSaved(const QString& reason) {
 
 QString settingsNotRead(const QString& reason) {
   return QStringLiteral("Cannot read the settings: %1; the defaults are used").arg(reason);
+}
+
+QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason) {
+  switch (fate) {
+    case LogFate::Written:
+      return QStringLiteral("the log entry pending at the end was written: %1").arg(path);
+    case LogFate::Failed:
+      return QStringLiteral("the log entry pending at the end could not be written: %1 (%2)").arg(path, reasonText(reason));
+    case LogFate::CutBack:
+      return QStringLiteral("the log entry pending at the end was cut back, so the log holds only whole entries: %1")
+          .arg(path);
+    case LogFate::Queued:
+    case LogFate::NotWritten:
+      return QStringLiteral("the log entry queued at the end was not written: %1").arg(path);
+    case LogFate::Writing:
+      break;
+  }
+  return QStringLiteral("the log did not answer at the end; its next append cuts back what this one left: %1")
+      .arg(path);
 }
 
 }  // namespace trawl::messages

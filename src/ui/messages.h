@@ -4,6 +4,8 @@
 #include <QString>
 #include <system_error>
 
+#include "search/logwriter.h"
+
 class QWidget;
 
 namespace trawl::messages {
@@ -26,6 +28,7 @@ QString help();
 QString emptySearchString();
 QString paused();
 QString cannotStart(std::error_code reason);
+QString outOfMemory();
 QString missingFile(const QString& path);
 QString folderGone(const QString& folder);
 QString unreadableFile(const QString& path, std::error_code reason);
@@ -36,5 +39,8 @@ QString folderNotResponding(const QString& path);
 QString driveNotReady(const QString& drive);
 QString settingsNotSaved(const QString& reason);
 QString settingsNotRead(const QString& reason);
+// One line for the standard error at the program's end: what became of a
+// log entry that was still pending when the window closed.
+QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason);
 
 }  // namespace trawl::messages

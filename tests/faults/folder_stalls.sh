@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Folders and volumes that hang, made from outside: strace holds every open
+# Folders, volumes and a log that hang, made from outside: strace holds every open
 # (and statfs) of one folder for 10 s, well beyond the 3 s the window waits,
 # in the window tests' own process, which must carry on without it and see
 # the folder as not responding (tests/ui/stall_test.cpp). strace keeps the
@@ -13,8 +13,8 @@ only=$2
 skip=77
 delay_us=10000000
 
-if ! command -v strace >/dev/null; then echo "SKIP: strace is not installed"; exit $skip; fi
-if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then echo "SKIP: strace cannot trace a child here"; exit $skip; fi
+# shellcheck source=need_strace.sh
+source "$(dirname "$0")/need_strace.sh"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -57,6 +57,9 @@ row() {
 
 row saved-folder 'StallTest.DISABLED_ASavedFolderThatHangs*' "$dir/parent/hangs" env TRAWL_STALLED_FOLDER="$dir/parent/hangs"
 row opened-folder 'StallTest.DISABLED_AFolderTheUserOpens*' "$dir/parent/hangs" env TRAWL_STALLED_FOLDER="$dir/parent/hangs"
+# The log's disk: every open of the log held, as the window's run ends.
+mkdir -p "$dir/state"
+row log 'StallTest.DISABLED_ALogThatHangs*' "$dir/state/trawlmrk.log" env TRAWL_STALLED_LOG="$dir/state/trawlmrk.log"
 
 if [ "$only" = all ] || [ "$only" = mount ]; then
   # A folder of this disk bound under /mnt in a namespace of our own: a

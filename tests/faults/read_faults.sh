@@ -7,20 +7,14 @@
 # Stalls hold one system call far longer than the row runs: the program must
 # finish without it, so the call never returns in the trace.
 #   read_faults.sh TRAWLMARK_BENCH ROW     (ROW "all" runs every row)
-# The rows are the lines below that begin with "row" or "stall"; the tests'
-# CMakeLists.txt reads their names from here.
+# The rows are the lines below that begin with "row", "shown" or "stall";
+# the tests' CMakeLists.txt reads their names from here.
 set -uo pipefail
 bench=$1
 only=$2
 
-if ! command -v strace >/dev/null; then
-  echo "SKIP: strace is not installed"
-  exit 77
-fi
-if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then
-  echo "SKIP: strace cannot trace a child here"
-  exit 77
-fi
+# shellcheck source=need_strace.sh
+source "$(dirname "$0")/need_strace.sh"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir" "$dir.out" "$dir.err" "$dir.trace"' EXIT
@@ -29,13 +23,20 @@ printf 'the key\r\n' >"$dir/a.txt"
 { head -c 300000 /dev/zero | tr '\0' 'x'; printf 'KEY\r\n'; } >"$dir/b.txt"
 printf 'last key\r\n' >"$dir/c.txt"
 printf 'nothing\r\n' >"$dir/d.txt"
-a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt
+# 4 MiB without the string: a first read of 64 KiB, then 256 KiB ones.
+head -c 4194304 /dev/zero | tr '\0' 'x' >"$dir/big.txt"
+a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt big=$dir/big.txt
 
 failures=0
 ran=0
 # row NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]: no args, no strace
 row() {
   check "" injected "$@"
+}
+# shown NAME EXPECTED_MATCHES EXPECTED_STDERR STRACE ARGS...: as row, each
+# box line followed by the labels as they stood when it opened.
+shown() {
+  check --labels injected "$@"
 }
 # stall NAME BENCH_OPTIONS EXPECTED_MATCHES EXPECTED_STDERR STRACE ARGS...:
 # EXPECTED_MATCHES "-" when the run is stopped and no report is due.
@@ -96,6 +97,9 @@ without_b=$(printf '%s\n%s' "$a" "$c")
 row no-fault "$all_found" ""
 row eio-part-way "$without_b" "unreadable: $b: Input/output error" \
   -P "$b" -e trace=read -e inject=read:error=EIO:when=2
+# The labels at the box show what was read before the fault, of the length.
+shown eio-after-851968-bytes "$all_found" "unreadable: $big: Input/output error [big.txt | 851968 of 4194304]" \
+  -P "$big" -e trace=read -e inject=read:error=EIO:when=5
 row eio-first-read "$without_b" "unreadable: $b: Input/output error" \
   -P "$b" -e trace=read -e inject=read:error=EIO:when=1
 row eio-every-read "Search string was not found in these files." \
@@ -132,10 +136,12 @@ row eio-on-close "$all_found" "" \
 stall close-while-a-read-hangs "--stop-after-ms 300" - "labels at stop: b.txt | 4 of 300005" \
   -P "$b" -e trace=read -e inject=read:delay_enter=8000000
 # A log whose opening hangs: the user is told within a few seconds, the
-# report is still shown, and the program ends without waiting for the log.
+# report is still shown, and the program ends within its bound for the log,
+# saying that the append did not answer (its note lets the next one mend).
 log=$dir/log/trawlmrk.log
 mkdir -p "$dir/log"
-stall log-hangs "--log $log" "$all_found" "log not responding: $log" \
+stall log-hangs "--log $log" "$all_found" \
+  "$(printf 'log not responding: %s\nlog at exit: no answer, left to the next append to cut back: %s' "$log" "$log")" \
   -P "$log" -e trace=openat -e inject=openat:delay_enter=8000000
 
 rm -f "$dir.out" "$dir.err" "$dir.trace"

@@ -14,7 +14,9 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 
+#include "search/logwriter.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
 
@@ -197,7 +199,7 @@ TEST_P(LogFault, IsReportedAndTheLogKeepsItsBytes) {
   const std::string box =
       c.reason.empty() ? ""
                        : "box log failed " + before.logPath + ": " + c.reason + " [" + names.back() + " | 0 of 3]\n";
-  EXPECT_EQ(*transcript, box + reportLine(kNeedle, found()));
+  EXPECT_EQ(*transcript, reportLine(kNeedle, found()) + box);
 
   if (c.kind == std::string_view("LogJustUnder2GiBGrowsPastIt")) {
     EXPECT_EQ(fileSize(before.logPath), kBigLog + static_cast<std::int64_t>(entry.size()));
@@ -217,41 +219,166 @@ TEST_P(LogFault, IsReportedAndTheLogKeepsItsBytes) {
 INSTANTIATE_TEST_SUITE_P(Rows, LogFault, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.kind); });
 
+// The log locked by another program until the holder goes.
+std::unique_ptr<HeldByChild> lockedElsewhere(const std::string& log) {
+  return std::make_unique<HeldByChild>([&] {
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+  });
+}
+
+// A logged run over the one file a.txt of `searched`.
+void logOneFile(RecordingWindow& window, const TempDir& searched) {
+  window.folder = searched.path();
+  window.files = {"a.txt"};
+  window.logKept = true;
+}
+
 // A log that does not answer (here: locked by another program for longer
-// than the run waits) is named in a box, and the report is still shown; a
-// Stop or a close inside the box ends the run there, without the report.
-TEST(LogNotResponding, IsToldWithinThePatienceAndTheReportStillShown) {
+// than the run waits) is named in a box after the report, which is shown at
+// once; the append goes on, and its failure is told when it ends. A Stop or
+// a close inside the box has no run left to end and changes nothing.
+TEST(LogNotResponding, IsToldAfterTheReportAndTheLateOutcomeFollows) {
   struct Case {
     const char* name;
     void (*inBox)(SearchRun&);
-    bool reported;
   };
   const Case cases[] = {
-      {"the box is dismissed", [](SearchRun&) {}, true},
-      {"Stop inside the box", [](SearchRun& run) { run.stop(); }, false},
-      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }, false},
+      {"the box is dismissed", [](SearchRun&) {}},
+      {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir state, searched;
     searched.write("a.txt", "key");
     const std::string log = state.write("trawlmrk.log", "");
-    HeldByChild holder([&] {
-      const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
-      return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    });
+    const auto holder = lockedElsewhere(log);
     RecordingWindow window;
-    window.folder = searched.path();
-    window.files = {"a.txt"};
     window.search = kNeedle;
-    window.logKept = true;
+    logOneFile(window, searched);
     RunOptions options = fixedTimeOptions(log);
     options.logPatience = std::chrono::milliseconds(50);  // well within the append's own wait for the lock
     SearchRun run(window, options);
     window.onBox = [&] { c.inBox(run); };
     ASSERT_TRUE(runToEnd(run, window)) << window.transcript;
-    EXPECT_EQ(window.transcript, "box log not responding " + log + " [a.txt | 0 of 3]\n" +
-                                     (c.reported ? reportLine(kNeedle, {searched.file("a.txt")}) : ""));
+    const std::string shown = reportLine(kNeedle, {searched.file("a.txt")});
+    EXPECT_EQ(window.transcript, shown + "box log not responding " + log + " [a.txt | 0 of 3]\n");
+    ASSERT_TRUE(window.runUntil([&] { return window.transcript.find("log failed") != std::string::npos; }, kRunBound));
+    EXPECT_EQ(window.transcript, shown + "box log not responding " + log + " [a.txt | 0 of 3]\n" + "box log failed " +
+                                     log + ": locked by another program [a.txt | 0 of 3]\n");
+    EXPECT_EQ(readFile(log), "");
+  }
+}
+
+// Logged runs over a.txt while another program holds the log's lock, until
+// `holder` goes.
+class QueuedLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    searched.write("a.txt", "key");
+    logOneFile(window, searched);
+  }
+
+  TempDir state, searched;
+  const std::string log = state.write("trawlmrk.log", "");
+  std::unique_ptr<HeldByChild> holder = lockedElsewhere(log);
+  RecordingWindow window;
+};
+
+// A second run completed while the first one's entry is still waiting for
+// the log (locked by another program for a moment) shows its report at
+// once and queues its entry behind the first, never beside it.
+TEST_F(QueuedLog, ASecondRunQueuesItsEntryBehindThePendingOne) {
+  SearchRun run(window, fixedTimeOptions(log));
+  const std::vector<std::string> needles = {"key", "absent"};
+  std::string shown, entries;
+  for (const std::string& needle : needles) {
+    window.search = needle;
+    run.start();
+    ASSERT_TRUE(window.runUntil([&] { return !run.running(); }, kRunBound));
+    const std::vector<std::string> found = needle == "key" ? std::vector<std::string>{searched.file("a.txt")}
+                                                           : std::vector<std::string>{};
+    shown += reportLine(needle, found);
+    entries += logEntry(needle, found);
+    EXPECT_EQ(window.transcript, shown) << "the report waits for the log";
+  }
+  EXPECT_TRUE(run.logAwaited());
+  EXPECT_EQ(readFile(log), "") << "an entry went in beside the lock";
+  holder.reset();  // well within the append's wait for the lock
+  ASSERT_TRUE(window.runUntil([&] { return !run.logAwaited(); }, kRunBound));
+  EXPECT_EQ(window.transcript, shown);
+  EXPECT_EQ(readFile(log), entries);
+}
+
+// One stall, one word: the entry queued behind a stalled one gets no box of
+// its own while the stall told is unanswered, and both land once the log
+// answers.
+TEST_F(QueuedLog, AStallIsToldOnceHoweverManyEntriesWaitBehindIt) {
+  RunOptions options = fixedTimeOptions(log);
+  options.logPatience = std::chrono::milliseconds(50);  // well within the append's own wait for the lock
+  SearchRun run(window, options);
+  const std::string stalled = "box log not responding " + log + " [a.txt | 0 of 3]\n";
+  const std::string shown = reportLine(kNeedle, {searched.file("a.txt")});
+  window.search = kNeedle;
+  ASSERT_TRUE(runToEnd(run, window));
+  EXPECT_EQ(window.transcript, shown + stalled);
+  window.search = kNeedle;
+  ASSERT_TRUE(runToEnd(run, window));
+  window.runUntil([] { return false; }, std::chrono::milliseconds(200));  // past the second entry's patience
+  EXPECT_EQ(window.transcript, shown + stalled + shown);
+  holder.reset();
+  const std::string entry = logEntry(kNeedle, {searched.file("a.txt")});
+  ASSERT_TRUE(window.runUntil([&] { return readFile(log).size() == 2 * entry.size(); }, kRunBound));
+  EXPECT_EQ(readFile(log), entry + entry);
+  window.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(window.transcript, shown + stalled + shown) << "a written entry is told nothing";
+}
+
+// The program's end settles the queue within its bounds: what can finish
+// does, the entry under way is cut back at the deadline (here: still
+// waiting for the lock), what waits behind it is dropped, and an append
+// that does not answer in time is left to its note.
+TEST(LogQueueing, SettlingAtTheEndFinishesOrCutsBackWithinItsBounds) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    int entries;
+    std::chrono::milliseconds lockHeld;  // 0: not locked
+    std::chrono::milliseconds finishWithin, giveUpAfter;
+    std::vector<LogFate> fates;
+    bool logged;
+  } cases[] = {
+      {"nothing pending", 0, 0ms, 1s, 2s, {}, false},
+      {"both finish in time", 2, 100ms, 5s, 10s, {LogFate::Written, LogFate::Written}, true},
+      {"cut back at the deadline", 2, 300ms, 0ms, 10s, {LogFate::CutBack, LogFate::NotWritten}, false},
+      {"no answer in time", 2, 800ms, 0ms, 100ms, {LogFate::Writing, LogFate::Queued}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir state;
+    const std::string log = state.write("trawlmrk.log", "old\n");
+    std::unique_ptr<HeldByChild> holder = c.lockHeld > 0ms ? lockedElsewhere(log) : nullptr;
+    LogQueue queue;
+    for (int i = 0; i < c.entries; ++i) {
+      const auto ticket = queue.append("entry " + std::to_string(i), log);
+      // The first is under way (waiting for the lock) before the end comes.
+      for (int wait = 0; i == 0 && wait < 500 && ticket->fate() == LogFate::Queued; ++wait)
+        std::this_thread::sleep_for(1ms);
+    }
+    std::thread letGo([&] {
+      std::this_thread::sleep_for(c.lockHeld);
+      holder.reset();
+    });
+    const auto settled = queue.settle(c.finishWithin, c.giveUpAfter);
+    std::vector<LogFate> fates;
+    for (const auto& ticket : settled) fates.push_back(ticket->fate());
+    letGo.join();
+    EXPECT_EQ(fates, c.fates);
+    // Whatever did not answer in time comes to nothing once it does.
+    for (const auto& ticket : settled)
+      for (int i = 0; i < 500 && !ticket->answered(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(readFile(log), c.logged ? "old\nentry 0\nentry 1\n" : "old\n");
   }
 }
 

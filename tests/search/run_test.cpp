@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "search/report.h"
 #include "search/searchrun.h"
 #include "support/recordingwindow.h"
 #include "support/runsupport.h"
@@ -145,7 +146,7 @@ TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
       {"the box is dismissed", [](SearchRun&) {}},
       {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
       {"Pause inside the box", [](SearchRun& run) { run.pause(); }},
-      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,7 +321,8 @@ TEST_F(RunTest, FailedLogIsReportedAndTheReportStillShown) {
   window.logKept = true;
   SearchRun run(window, options());
   runToEnd(run);
-  EXPECT_EQ(window.transcript, "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n" + report({}));
+  // The report is shown at once; the log's outcome follows when the append ends.
+  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n");
 }
 
 TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
@@ -331,6 +333,45 @@ TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
   runToEnd(run);
   EXPECT_EQ(window.transcript, report({dir.file("a.txt")}));
   EXPECT_NE(window.transcript.find("for \"\"hi\"\":"), std::string::npos);
+}
+
+// A name or a string holding control characters shows them as symbols in
+// the report and the log: a line feed in a name cannot fake a line, a
+// separator or a whole entry.
+TEST_F(RunTest, ControlCharactersOfANameAndTheStringShowVisibly) {
+  const std::string name = "fake\n------------------------------------\nTrawlmark Results for \"x\":\r.txt";
+  dir.write(name, "a\tkey");
+  list({name});
+  window.search = "A\tKEY";
+  window.logKept = true;
+  SearchRun run(window, options());
+  runToEnd(run);
+  const std::string shownPath = dir.path() + "/fake\u240a------------------------------------\u240a"
+                                             "Trawlmark Results for \"x\":\u240d.txt";
+  const std::string shownReport = "Trawlmark Results for \"a\u2409key\":\r\n\r\n" + shownPath +
+                                  "\r\n\r\nGenerated at " + test::kFaultTime;
+  EXPECT_EQ(window.transcript, "report\n" + shownReport + "\n");
+  EXPECT_EQ(test::readFile(logPath), shownReport + "\n" + std::string(36, '-') + "\n");
+}
+
+TEST(VisibleText, ShowsControlCharactersAndLineBreaksAsSymbolsAndKeepsTheRest) {
+  const struct {
+    const char* name;
+    std::string text, shown;
+  } cases[] = {
+      {"plain", "/home/a b/notes.txt", "/home/a b/notes.txt"},
+      {"line feed", "a\nb", "a\u240ab"},
+      {"CR LF", "\r\n", "\u240d\u240a"},
+      {"NUL", std::string("a\0b", 3), "a\u2400b"},
+      {"tab, escape, DEL", "\t\x1b\x7f", "\u2409\u241b\u2421"},
+      {"unit separator", "\x1f", "\u241f"},
+      {"NEL", "a\xC2\x85" "b", "a\u2424b"},
+      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9", "\u2424\u2424"},
+      {"other characters of those lead bytes", "\xC2\xA0\xE2\x82\xAC\xC3\x89", "\xC2\xA0\xE2\x82\xAC\xC3\x89"},
+      {"bytes that are not UTF-8", "\xFF\x85\xC2", "\xFF\x85\xC2"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(visibleText(c.text), c.shown) << c.name;
 }
 
 // However many workers share the files, the report is that of a scan in
@@ -360,7 +401,9 @@ TEST_F(RunTest, ParallelRunsReportWhatASequentialScanFinds) {
   }
 }
 
-TEST_F(RunTest, StopInsideTheLogFailedBoxShowsNoReport) {
+// The log's box comes after the run has ended with its report: a Stop
+// inside it has no run to end and takes nothing back.
+TEST_F(RunTest, StopInsideTheLogFailedBoxChangesNothing) {
   state.mkdir("Marlowfen");
   state.mkdir("Marlowfen/trawlmrk.log");
   list({});
@@ -371,8 +414,9 @@ TEST_F(RunTest, StopInsideTheLogFailedBoxShowsNoReport) {
   run.setFinishedCallback([&](bool) { finished = true; });
   window.onBox = [&] { run.stop(); };
   run.start();
-  ASSERT_TRUE(window.runUntil([&] { return finished; }));
-  EXPECT_EQ(window.reports, 0);
+  ASSERT_TRUE(window.runUntil([&] { return finished && !run.logAwaited(); }));
+  EXPECT_EQ(window.reports, 1);
+  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n");
   EXPECT_FALSE(run.running());
 }
 

@@ -37,7 +37,7 @@ RunOptions fixedTimeOptions(const std::string& logPath, unsigned workers) {
 
 bool runToEnd(SearchRun& run, RecordingWindow& window) {
   run.start();
-  return window.runUntil([&] { return !run.running(); }, kRunBound);
+  return window.runUntil([&] { return !run.running() && !run.logAwaited(); }, kRunBound);
 }
 
 std::string reportLine(const std::string& needle, const std::vector<std::string>& paths) {

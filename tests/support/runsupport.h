@@ -26,8 +26,9 @@ inline constexpr std::chrono::seconds kRunBound{120};
 // Options with a fixed time of day, so transcripts compare as literals.
 RunOptions fixedTimeOptions(const std::string& logPath = {}, unsigned workers = 0);
 
-// Start, then play the user-interface thread until the run has ended; false
-// when it has not ended within kRunBound.
+// Start, then play the user-interface thread until the run has ended and
+// its log entry has been told its outcome or a stall; false when that has
+// not come within kRunBound.
 bool runToEnd(SearchRun& run, RecordingWindow& window);
 
 // The transcript line of a completed run's report, as RecordingWindow

@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -92,6 +96,50 @@ TEST_F(StallTest, DISABLED_AFolderTheUserOpensThatHangsIsReportedAndTheListStays
   EXPECT_EQ(boxes.seen().front().text, "Folder not responding: " + text(folder));
   EXPECT_EQ(folders->pathBytes(), parent);
   EXPECT_EQ(control<DriveList>(*form, "Drive1")->currentText(), control<DriveList>(*form, "Drive1")->selectionText());
+}
+
+// The log's disk hangs (every open of the log is held): the report shows at
+// once, the window thread never waits for the append, the box saying that
+// the log does not respond comes within its patience, and closing the
+// window meanwhile ends it without waiting for the append.
+TEST_F(StallTest, DISABLED_ALogThatHangsNeverHoldsUpTheWindow) {
+  const std::string log = stalled("TRAWL_STALLED_LOG");
+  if (log.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  logPath = log;
+  dir.write("a.txt", "needle");
+  const auto form = open();
+  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(dir.path()));
+  QTest::keyClicks(control<QLineEdit>(*form, "Text2"), "needle");
+
+  // The longest time the window thread went without running its timers,
+  // from Start until the report is shown.
+  qint64 longest = 0;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTick.restart());
+  });
+  ticker.start(5);
+  sinceTick.start();
+  QElapsedTimer timer;
+  timer.start();
+  QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  printElapsed("report shown", timer);
+  QTest::qWait(100);
+  longest = std::max(longest, sinceTick.elapsed());
+  std::cout << "figure: window thread's longest wait from Start to the report, the log stalled: " << longest << " ms"
+            << std::endl;
+  EXPECT_LT(boxes.seen().size(), 1u) << "a box came before the report";
+
+  ASSERT_TRUE(sawBox("The log is not responding: " + text(log)));
+  printElapsed("the log is not responding", timer);
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  QElapsedTimer closing;
+  closing.start();
+  form->close();
+  printElapsed("window closed", closing);
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(StallTest, DISABLED_AVolumeThatHangsIsOfferedWithoutWaitAndReportedWhenPicked) {

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/tempdir.h"
@@ -176,6 +179,113 @@ TEST(AppendToFile, ALockHeldByAnotherProgramIsAnErrorNotAWait) {
   EXPECT_EQ(readFile(path), before);
   EXPECT_FALSE(AppendToFile("report", path)) << "once the lock is free the record goes in";
   EXPECT_EQ(readFile(path), before + "report\n");
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+
+// A record of several pieces, so that an append can end between them.
+std::string largeRecord(char fill) { return std::string(3 * kAppendPiece + 123, fill); }
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+TEST(AppendToFile, AStopBetweenPiecesCutsTheRecordBack) {
+  TempDir dir;
+  const std::string before = "whole old record\n";
+  const std::string path = dir.write("log.txt", before);
+  int asked = 0;
+  const std::error_code error = AppendToFile(largeRecord('x'), path, [&] { return ++asked == 3; });
+  EXPECT_EQ(error, std::errc::operation_canceled) << error.message();
+  EXPECT_EQ(asked, 3) << "the stop is asked before each piece";
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_FALSE(exists(pendingAppendPath(path))) << "a record cut back needs no note";
+}
+
+// A process killed in the middle of an append (here: by itself, between two
+// pieces) leaves part of its record; the next append cuts exactly that part
+// back and adds its own, and an append killed after its last piece keeps
+// its whole record.
+TEST(AppendToFile, WhatAKilledAppendLeftIsCutBackByTheNextOnlyWhenTorn) {
+  const struct {
+    const char* name;
+    int killAtPiece;  // the record has 4 pieces; 5: after the last one
+    bool kept;
+  } cases[] = {
+      {"killed after the first piece", 2, false},
+      {"killed before the last piece", 4, false},
+      {"killed after the last piece, before its note went", 5, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string before = "whole old record\n";
+    const std::string path = dir.write("log.txt", before);
+    const std::string killed = largeRecord('k');
+    const pid_t child = test::startChild([&] {
+      int piece = 0;
+      (void)AppendToFile(killed, path, [&] {
+        if (++piece == c.killAtPiece) ::raise(SIGKILL);
+        return false;
+      });
+      if (c.killAtPiece == 5) ::raise(SIGKILL);  // the whole record is in; its note is not yet gone
+      return 0;
+    });
+    EXPECT_EQ(test::waitChild(child), -1) << c.name << ": the child was not killed";
+    const std::string left = readFile(path);
+    if (c.kept)
+      ASSERT_EQ(left, before + killed + "\n") << c.name;
+    else
+      ASSERT_TRUE(left.size() > before.size() && left.size() < before.size() + killed.size())
+          << c.name << ": no torn tail to cut back (" << left.size() << " bytes)";
+    ASSERT_TRUE(exists(pendingAppendPath(path)) || c.kept) << c.name << ": the killed append left no note";
+
+    EXPECT_FALSE(AppendToFile("next", path)) << c.name;
+    EXPECT_EQ(readFile(path), before + (c.kept ? killed + "\n" : "") + "next\n") << c.name;
+    EXPECT_FALSE(exists(pendingAppendPath(path))) << c.name;
+  }
+}
+
+// A note that does not describe a torn tail of this very file leaves the
+// file as it is: whatever is there was not left by the append it speaks of.
+TEST(AppendToFile, ANoteThatDoesNotFitTheFileTouchesNothing) {
+  TempDir dir;
+  const std::string log = "entry one\nentry two\n";
+  const auto note = [](const struct stat& st, long long from, long long bytes) {
+    return "trawlmark append 1 " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+           std::to_string(from) + " " + std::to_string(bytes) + "\n";
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(const struct stat&)> note;
+  } cases[] = {
+      {"the record it names is whole", [&](const struct stat& st) { return note(st, 10, 10); }},
+      {"the file ends where it was", [&](const struct stat& st) { return note(st, 20, 10); }},
+      {"the file was shortened since", [&](const struct stat& st) { return note(st, 30, 10); }},
+      {"another file (the log replaced)",
+       [&](const struct stat& st) {
+         struct stat other = st;
+         other.st_ino += 1;
+         return note(other, 10, 100);
+       }},
+      {"a torn note", [&](const struct stat& st) { return note(st, 10, 100).substr(0, 25); }},
+      {"text after the note", [&](const struct stat& st) { return note(st, 10, 100) + "more"; }},
+      {"not a note", [](const struct stat&) { return std::string("10 100\n"); }},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("log.txt", log);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    dir.write("log.txt.pending", c.note(st));
+    ASSERT_EQ(pendingAppendPath(path), dir.file("log.txt.pending"));
+    EXPECT_FALSE(AppendToFile("next", path)) << c.name;
+    EXPECT_EQ(readFile(path), log + "next\n") << c.name;
+    EXPECT_FALSE(exists(pendingAppendPath(path))) << c.name;
+  }
 }
 
 }  // namespace
