@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include "ui/application.h"
@@ -64,8 +66,11 @@ int main(int argc, char* argv[]) {
 
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read.
+  QByteArray folder = QFile::encodeName(line.folder);
+  if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
   trawl::Form1 form;
-  form.load();
+  if (const QString problem = form.load(folder); !problem.isEmpty())
+    std::fprintf(stderr, "trawlmark: %s\n", qPrintable(problem));
   form.show();
   return QApplication::exec();
 }
