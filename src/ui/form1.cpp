@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <limits>
@@ -24,6 +23,7 @@
 #include "ui/folderlist.h"
 #include "ui/form2.h"
 #include "ui/messages.h"
+#include "ui/reportview.h"
 #include "ui/windowplacement.h"
 #include "util/paths.h"
 #include "util/pendinglisting.h"
@@ -327,7 +327,7 @@ void Form1::showReport(const std::string& report) {
     resultsWindow_->load();
   }
   resultsWindow_->show();
-  resultsWindow_->reportView()->setPlainText(fromBytes(report));
+  resultsWindow_->reportView()->setReport(fromBytes(report));
   // Only a window just loaded takes the keyboard; a later report leaves the
   // focus where the user has it.
   if (loaded) resultsWindow_->activateWindow();

@@ -75,4 +75,16 @@ QString settingsNotRead(const QString& reason) {
   return QStringLiteral("Cannot read the settings: %1; the defaults are used").arg(reason);
 }
 
+QString fileNotOpened(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot open file: %1 (%2)").arg(path, reason);
+}
+
+QString folderNotShown(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot open the folder of file: %1 (%2)").arg(path, reason);
+}
+
+QString reportNotSaved(const QString& path, std::error_code reason) {
+  return QStringLiteral("Cannot save the report to: %1 (%2)").arg(path, reasonText(reason));
+}
+
 }  // namespace trawl::messages

@@ -36,5 +36,8 @@ QString folderNotResponding(const QString& path);
 QString driveNotReady(const QString& drive);
 QString settingsNotSaved(const QString& reason);
 QString settingsNotRead(const QString& reason);
+QString fileNotOpened(const QString& path, const QString& reason);
+QString folderNotShown(const QString& path, const QString& reason);
+QString reportNotSaved(const QString& path, std::error_code reason);
 
 }  // namespace trawl::messages
