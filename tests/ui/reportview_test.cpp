@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
@@ -214,6 +215,18 @@ TEST_F(ReportViewTest, SaveReportAsWritesTheTextAsShownWithTheReportsLineBreaks)
   fake.saveTo.clear();  // cancelled: nothing written, nothing said
   action(*menu, ReportView::ActionName::saveReportAs)->trigger();
   EXPECT_TRUE(boxes.seen().empty());
+}
+
+// The box keeps several report lines to a paragraph; what it copies has a
+// line break between every two of them all the same.
+TEST_F(ReportViewTest, CopyingTheWholeReportGivesItsLinesAsPlainText) {
+  QStringList paths;
+  for (int i = 0; i < 70; ++i) paths << "/srv/notes/n" + QString::number(i) + ".txt";
+  const QString report = reportOf(paths);
+  view.setReport(report);
+  view.selectAll();
+  view.copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TEST_F(ReportViewTest, AReportThatCannotBeSavedIsToldAndNothingIsLeft) {
