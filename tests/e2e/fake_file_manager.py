@@ -3,7 +3,8 @@
 org.freedesktop.FileManager1 and writes each request it gets to a file, one
 line per call ("ShowItems URI..."), without showing anything.
 
-Usage: fake_file_manager.py RECORD-FILE
+Usage: fake_file_manager.py RECORD-FILE READY-FILE
+READY-FILE is made once the name is owned.
 """
 import signal
 import sys
@@ -22,7 +23,7 @@ INTERFACE = """
 
 
 def main():
-    record = sys.argv[1]
+    record, ready = sys.argv[1], sys.argv[2]
     loop = GLib.MainLoop()
     node = Gio.DBusNodeInfo.new_for_xml(INTERFACE)
 
@@ -35,8 +36,11 @@ def main():
     def acquired(connection, name):
         connection.register_object("/org/freedesktop/FileManager1", node.interfaces[0], call, None, None)
 
+    def owned(connection, name):
+        open(ready, "w").close()
+
     Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.FileManager1", Gio.BusNameOwnerFlags.NONE,
-                     acquired, None, lambda *_: loop.quit())
+                     acquired, owned, lambda *_: loop.quit())
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
     loop.run()
 

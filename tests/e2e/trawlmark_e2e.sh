@@ -18,7 +18,7 @@ program=$(realpath "$1")
 skip=77
 
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run openbox xdotool xprop xwininfo dbus-daemon gdbus; do
+  for tool in xvfb-run openbox xdotool xprop xwininfo dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
   done
   /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
@@ -138,12 +138,11 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
 start_file_manager() {
-  /usr/bin/python3 "$(dirname "$(realpath "$0")")/fake_file_manager.py" "$requests" &
+  rm -f "$work/file-manager-ready"
+  /usr/bin/python3 "$(dirname "$(realpath "$0")")/fake_file_manager.py" "$requests" "$work/file-manager-ready" &
   file_manager_pid=$!
   pids+=("$file_manager_pid")
-  wait_for "the file manager on the bus" sh -c "gdbus call --session --dest org.freedesktop.DBus \
-    --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.freedesktop.FileManager1 |
-    grep -q true"
+  wait_for "the file manager on the bus" test -e "$work/file-manager-ready"
 }
 
 # The results window's context menu for line LINE (from 1), opened with the
