@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -147,12 +148,19 @@ QMenu* ReportView::menuForLine(const QTextCursor& at) {
     return action;
   };
   menu->addSeparator();
-  add(ActionName::openFile, QStringLiteral("Open File"), [this, path] {
-    desktop_.openFile(path, [this, path](const QString& reason) { failed(messages::fileNotOpened(path, reason)); });
+  // A failure may be told after the window has gone (the file manager has
+  // seconds to answer); then it goes untold.
+  const auto tell = [view = QPointer<ReportView>(this)](QString (*text)(const QString&, const QString&),
+                                                        const QString& path) {
+    return [view, text, path](const QString& reason) {
+      if (view) view->failed(text(path, reason));
+    };
+  };
+  add(ActionName::openFile, QStringLiteral("Open File"), [this, path, tell] {
+    desktop_.openFile(path, tell(messages::fileNotOpened, path));
   })->setEnabled(!path.isEmpty());
-  add(ActionName::openContainingFolder, QStringLiteral("Open Containing Folder"), [this, path] {
-    desktop_.showInFolder(path,
-                          [this, path](const QString& reason) { failed(messages::folderNotShown(path, reason)); });
+  add(ActionName::openContainingFolder, QStringLiteral("Open Containing Folder"), [this, path, tell] {
+    desktop_.showInFolder(path, tell(messages::folderNotShown, path));
   })->setEnabled(!path.isEmpty());
   menu->addSeparator();
   add(ActionName::saveReportAs, QStringLiteral("Save Report As\u2026"), [this] { saveReportAs(); });

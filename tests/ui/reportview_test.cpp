@@ -159,6 +159,25 @@ TEST_F(ReportViewTest, TheActionsAskTheDesktopAndAFailureIsToldWithThePath) {
             "Cannot open the folder of file: " + path + " (no program to open it was found)");
 }
 
+TEST_F(ReportViewTest, AFailureThatArrivesAfterTheWindowHasGoneIsNotTold) {
+  const QString path = text(dir.write("a.txt", "needle"));
+  std::function<void(QString)> late;
+  ReportView::Desktop desktop = fake.desktop();
+  desktop.showInFolder = [&](const QString&, std::function<void(QString)> failed) { late = std::move(failed); };
+  auto gone = std::make_unique<ReportView>();
+  gone->setDesktop(desktop);
+  gone->setReport(reportOf({path}));
+  QTextCursor onPath(gone->document());
+  onPath.setPosition(static_cast<int>(gone->toPlainText().indexOf(path)));
+  std::unique_ptr<QMenu> menu(gone->menuForLine(onPath));
+  action(*menu, ReportView::ActionName::openContainingFolder)->trigger();
+  ASSERT_TRUE(late);
+  menu.reset();
+  gone.reset();
+  late(QStringLiteral("no file manager answered"));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
 // The Menu key's event (as the X11 platform sends it, with the pointer's
 // place) takes the caret's line; the mouse's takes the line under it.
 TEST_F(ReportViewTest, TheMenuIsForTheLineUnderThePointerOrFromTheKeyboardTheCaret) {
