@@ -66,7 +66,10 @@ int main(int argc, char* argv[]) {
 
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read.
+  // The folder's own bytes, also where they are not valid in the locale.
   QByteArray folder = QFile::encodeName(line.folder);
+  for (int i = 1; i < argc && !folder.isEmpty(); ++i)
+    if (arguments.at(i) == line.folder) folder = argv[i];
   if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
   trawl::Form1 form;
   if (const QString problem = form.load(folder); !problem.isEmpty())

@@ -120,6 +120,13 @@ case $row in
     shows_window bash -c 'cd "$1" && exec "$2" notes' _ "$work" "$program"
     [ "$(awk 'seen; /^--$/ { seen = 1 }' "$work/window")" = "" ] || fail "the program wrote: $(cat "$work/window")"
     ;;
+  folder-not-utf8)
+    # Opened by its bytes: no line on stderr.
+    name=$(printf 'caf\xe9')
+    mkdir "$work/$name"
+    shows_window bash -c 'cd "$1" && exec "$2" "$3"' _ "$work" "$program" "$name"
+    [ "$(awk 'seen; /^--$/ { seen = 1 }' "$work/window")" = "" ] || fail "the program wrote: $(cat "$work/window")"
+    ;;
   folder-missing | folder-is-a-file)
     # Named as the user gave it, relative to where the program started; the
     # window still opens (on the stored folder), with the same words in a box.
