@@ -5,9 +5,9 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
-#include "ui/setwindowpos.h"
 #include "util/placement.h"
 
 namespace trawl {
@@ -134,7 +134,22 @@ void PlaceTopCenter(QWidget& form) {
 }
 
 void MakeTopmost(QWidget& form) {
-  SetWindowPos(form.winId(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  if (!form.isWindow()) return;
+  const Qt::WindowFlags flags = form.windowFlags() | Qt::WindowStaysOnTopHint;
+  if (flags == form.windowFlags()) return;
+  QWindow* window = form.windowHandle();
+  if (window && form.isVisible()) {
+    // QWidget::setWindowFlags would re-create the native window and hide a
+    // shown one; the native window takes the new hint in place.
+    form.overrideWindowFlags(flags);
+    window->setFlags(flags);
+  } else {
+    // An unmapped native window that changes its stacking hint is made anew
+    // when it is shown, losing whatever was set on it meanwhile (on X11: the
+    // task-bar hint). Released now, it is made with the hint when next needed.
+    if (window) window->destroy();
+    form.setWindowFlags(flags);
+  }
 }
 
 }  // namespace trawl

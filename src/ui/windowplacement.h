@@ -19,7 +19,9 @@ QRect twipsRect(int left, int top, int width, int height);
 void CenterForm(QWidget& form);
 // Top edge to the top of the screen, then centred horizontally: two moves.
 void PlaceTopCenter(QWidget& form);
-// Keeps the window above every window that is not itself topmost.
+// Keeps the window above every window that is not itself topmost: the
+// toolkit's stay-on-top hint, which each platform's window manager is asked
+// for in its own way. Does nothing to a widget that is not a window.
 void MakeTopmost(QWidget& form);
 
 // The outer size CenterForm and PlaceTopCenter go by, in pixels. A window

@@ -56,11 +56,6 @@ ReadOutcome whyNotOpened(const std::string& path, int openError) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return !hasHiddenName(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::error_code useOwnDescriptorTable() {
 #ifdef CLONE_FILES
   if (::unshare(CLONE_FILES) != 0) return lastError();

@@ -9,10 +9,6 @@
 
 namespace trawl {
 
-// True only for a regular file, or a link to one, whose name is not hidden
-// (does not begin with a dot). False, silently, for everything else.
-bool FileExists(const std::string& path);
-
 struct ReadOutcome {
   enum class Status {
     Read,        // the file was read (to its end, or until the sink asked to stop)

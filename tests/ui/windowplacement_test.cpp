@@ -1,5 +1,5 @@
-// The window layer's wiring: SetWindowPos on real widgets, and the two
-// placements going by the outer size and the whole screen. The arithmetic
+// The window layer's wiring: the stay-on-top hint on real widgets, and the
+// two placements going by the outer size and the whole screen. The arithmetic
 // itself is tested with the rest of util.
 
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <ostream>
 #include <string>
 
-#include "ui/setwindowpos.h"
 #include "ui/windowplacement.h"
 
 namespace trawl {
@@ -72,27 +72,18 @@ TEST(WindowPlacement, MakeTopmostKeepsAShownWindowShownWhereItIs) {
   EXPECT_EQ(window.geometry(), before);
 }
 
-TEST(WindowPlacement, SetWindowPosMovesAndSizesOnlyAsTheFlagsAllow) {
+TEST(WindowPlacement, MakeTopmostHintsAWindowNotYetShownAndLeavesAChildAlone) {
   QWidget window;
-  window.setGeometry(30, 40, 200, 100);
-  window.show();
-  const HWND handle = window.winId();
-
-  EXPECT_NE(SetWindowPos(handle, HWND_TOPMOST, 70, 80, 0, 0, SWP_NOSIZE), 0);
-  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(70, 80));
-  EXPECT_EQ(window.size(), QSize(200, 100));
-  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-
-  EXPECT_NE(SetWindowPos(handle, HWND_NOTOPMOST, 0, 0, 250, 120, SWP_NOMOVE), 0);
-  EXPECT_EQ(window.frameGeometry(), QRect(70, 80, 250, 120));
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(window.isVisible());
-
-  // A handle that names no window of the program, or a child widget.
+  window.winId();  // a native window made but not yet mapped
   QWidget child(&window);
-  child.winId();
-  EXPECT_EQ(SetWindowPos(child.winId(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 0);
-  EXPECT_EQ(SetWindowPos(HWND{12345}, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 0);
+  MakeTopmost(window);
+  MakeTopmost(child);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(child.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(child.isWindow());
+  window.show();
+  EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 }  // namespace

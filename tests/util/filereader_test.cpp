@@ -37,45 +37,6 @@ using test::TempDir;
 
 constexpr const char* kNoUnprivilegedUser = "cannot become user nobody here, so permissions cannot be checked as root";
 
-TEST(FileExists, OnlyVisibleRegularFilesAndLinksToThem) {
-  TempDir dir;
-  dir.write("a.txt", "text");
-  dir.write("empty.txt", "");
-  dir.write(".hidden.txt", "text");
-  dir.mkdir("dir.txt");
-  dir.mkdir(".hiddendir");
-  dir.write(".hiddendir/in.txt", "text");
-  dir.mkfifo("fifo.txt");
-  dir.symlink("a.txt", "link.txt");
-  dir.symlink(".hidden.txt", "tohidden.txt");
-  dir.symlink("dir.txt", "linkdir.txt");
-  dir.symlink("gone.txt", "dangling.txt");
-  dir.symlink("self.txt", "self.txt");
-
-  const struct {
-    std::string path;
-    bool exists;
-  } cases[] = {
-      {dir.file("a.txt"), true},
-      {dir.file("empty.txt"), true},
-      {dir.file("link.txt"), true},
-      {dir.file("tohidden.txt"), true},  // only the listed name counts
-      {dir.file(".hiddendir/in.txt"), true},
-      {dir.file(".hidden.txt"), false},
-      {dir.file("missing.txt"), false},
-      {dir.file("nofolder/a.txt"), false},
-      {dir.file("a.txt/"), false},
-      {dir.file("dir.txt"), false},
-      {dir.file("fifo.txt"), false},
-      {"/dev/null", false},
-      {dir.file("linkdir.txt"), false},
-      {dir.file("dangling.txt"), false},
-      {dir.file("self.txt"), false},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
-}
-
 // Every byte value, CR LF pairs and NULs, in a period no chunk size divides.
 std::string sampleBytes(std::size_t size) {
   std::string period;
@@ -238,6 +199,33 @@ TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
     EXPECT_FALSE(seen.openedSize) << c.name << " was opened";
   }
   EXPECT_EQ(make_error_code(FileError::NotRegularFile).message(), "not a regular file");
+}
+
+// A name is hidden by its own leading dot only: not by its folder's, nor by
+// the name a link points to.
+TEST(ReadWholeFile, OnlyTheListedNameCanBeHidden) {
+  TempDir dir;
+  dir.write("a.txt", "text");
+  dir.write(".hidden.txt", "hidden");
+  dir.mkdir(".hiddendir");
+  dir.write(".hiddendir/in.txt", "inside");
+  dir.symlink("a.txt", "link.txt");
+  dir.symlink(".hidden.txt", "tohidden.txt");
+
+  const struct {
+    const char* name;
+    const char* content;
+  } cases[] = {
+      {"link.txt", "text"},
+      {"tohidden.txt", "hidden"},
+      {".hiddendir/in.txt", "inside"},
+  };
+  FileReader reader;
+  for (const auto& c : cases) {
+    const Seen seen = readAll(reader, dir.file(c.name));
+    EXPECT_EQ(seen.outcome.status, Status::Read) << c.name;
+    EXPECT_EQ(seen.bytes, c.content) << c.name;
+  }
 }
 
 TEST(ReadWholeFile, WithoutPermissionAFileIsUnreadableNotMissing) {
