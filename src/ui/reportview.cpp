@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QTextBlock>
@@ -17,7 +18,6 @@
 
 #include "ui/messages.h"
 #include "util/detachedtask.h"
-#include "util/filereader.h"
 #include "util/paths.h"
 #include "util/pendinglisting.h"
 #include "util/replacefile.h"
@@ -77,11 +77,13 @@ QString lineAt(const QTextCursor& at) {
   return text.mid(start, end - start);
 }
 
+// A regular file, or a link to one, is there.
+bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
+
 bool stillExists(const QString& path) {
-  const std::string bytes = QFile::encodeName(path).toStdString();
   // A stalled mount holds a thread of its own, not the window.
-  const auto task = DetachedTask<bool>::start([bytes] { return FileExists(bytes); });
-  if (!task.valid() || task.startError()) return FileExists(bytes);
+  const auto task = DetachedTask<bool>::start([path] { return isFile(path); });
+  if (!task.valid() || task.startError()) return isFile(path);
   return task.waitFor(kExistenceLimit) && task.result();
 }
 
