@@ -179,10 +179,22 @@ void ReportView::contextMenuEvent(QContextMenuEvent* event) {
 void ReportView::saveReportAs() {
   const QString file = desktop_.chooseSaveFile(this);
   if (file.isEmpty()) return;
-  const QByteArray text = reportText().toUtf8();
-  if (const std::error_code error =
-          replaceFile(QFile::encodeName(file).toStdString(), std::string_view(text.constData(), text.size())))
-    failed(messages::reportNotSaved(file, error));
+  const std::string target = QFile::encodeName(file).toStdString();
+  const QByteArray utf8 = reportText().toUtf8();
+  const std::string text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  // Written on a thread of its own, so that a stalled disk holds that one;
+  // should it finish later, the file is whole or not there, never half.
+  const auto task = DetachedTask<std::error_code>::start([target, text] { return replaceFile(target, text); });
+  std::error_code error;
+  if (!task.valid() || task.startError()) {
+    error = replaceFile(target, text);
+  } else if (!task.waitFor(kFolderResponseLimit)) {
+    failed(messages::folderNotResponding(QString::fromStdString(folderOf(target))));
+    return;
+  } else {
+    error = task.result();
+  }
+  if (error) failed(messages::reportNotSaved(file, error));
 }
 
 void ReportView::failed(const QString& text) { messages::showError(this, text); }
