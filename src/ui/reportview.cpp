@@ -29,8 +29,8 @@ constexpr QChar kLineBreak = QChar::LineSeparator;
 
 // Report lines per paragraph of the document. A paragraph costs the text box
 // a few microseconds to insert, whatever its length, and is laid out only when
-// seen: 100 000 paths as 100 000 paragraphs take about 300 ms to set, in
-// paragraphs of 64 lines a few. The lines of a paragraph are separated by
+// seen: 100 000 paths as 100 000 paragraphs take about 300 ms to set, as
+// paragraphs of 64 lines about 20 ms. The lines of a paragraph are separated by
 // line separators, which the box shows, moves over and copies as line breaks.
 constexpr int kLinesPerParagraph = 64;
 
