@@ -93,20 +93,24 @@ CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& argum
                                 QStringLiteral("Displays help on commandline options."));
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("folder"),
+                               QStringLiteral("The folder to open in place of the last one."),
+                               QStringLiteral("[FOLDER]"));
   addQtOptions(parser);
 
   CommandLine line;
   if (!parser.parse(arguments)) {
     line.action = CommandLine::Action::Error;
     line.error = parser.errorText();
-  } else if (!parser.positionalArguments().isEmpty()) {
+  } else if (parser.positionalArguments().size() > 1) {
     line.action = CommandLine::Action::Error;
-    line.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    line.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().at(1));
   } else if (parser.isSet(help)) {
     line.action = CommandLine::Action::Help;
   } else if (parser.isSet(version)) {
     line.action = CommandLine::Action::Version;
   }
+  if (!parser.positionalArguments().isEmpty()) line.folder = parser.positionalArguments().first();
   line.platform = parser.value(QStringLiteral("platform"));
   line.display = parser.value(QStringLiteral("display"));
   return line;

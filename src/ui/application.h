@@ -38,14 +38,15 @@ struct CommandLine {
   enum class Action { Start, Help, Version, Error };
   Action action = Action::Start;
   QString error;     // Error: what is wrong, in Qt's words
+  QString folder;    // the folder to open, as given; empty when not given
   QString platform;  // the value of -platform; empty when not given
   QString display;   // the value of -display (an X display); empty when not given
 };
 
 // Gives `parser` the program's options and Qt's own (hidden from the help;
 // Qt reads them itself when the application starts), then reads
-// `arguments`, the program's name first. The program takes no other
-// argument.
+// `arguments`, the program's name first. Besides options it takes at most
+// one argument, a folder.
 CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& arguments);
 
 // What the platform choice depends on; an unset variable reads as empty,

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <limits>
@@ -21,6 +23,7 @@
 #include "ui/folderlist.h"
 #include "ui/form2.h"
 #include "ui/messages.h"
+#include "ui/reportview.h"
 #include "ui/windowplacement.h"
 #include "util/paths.h"
 #include "util/pendinglisting.h"
@@ -60,6 +63,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
   return control;
 }
 
+// The one local file or folder that a drag carries; empty for anything else.
+QByteArray droppedPath(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  return QFile::encodeName(urls.first().toLocalFile());
+}
+
 QFont windowFont(double points) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSizeF(points);
@@ -77,6 +88,7 @@ Form1::Form1(RunOptions options, QWidget* parent)
   setWindowIcon(QApplication::windowIcon());
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
+  setAcceptDrops(true);
   createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
 }
 
@@ -153,15 +165,25 @@ void Form1::createControls(const QString& logPath) {
   folderList_->setPath(QFile::encodeName(QDir::homePath()));
 }
 
-void Form1::load() {
+QString Form1::load(const QByteArray& folder) {
   PlaceTopCenter(*this);
   keepLogBox_->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
   driveList_->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
-  folderList_->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
+  QString folderProblem;
+  std::error_code reason;
+  if (folder.isEmpty() || !folderList_->open(folder, &reason)) {
+    folderList_->setPathText(ReadSetting(kApplication, kSection, kPathKey, QString()));
+    if (!folder.isEmpty()) {
+      folderProblem = whyNotOpened(folder, reason);
+      QMetaObject::invokeMethod(
+          this, [this, folderProblem] { showHoldingBox(folderProblem); }, Qt::QueuedConnection);
+    }
+  }
   showFileCount();
   folderList_->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
     messages::showError(this, messages::settingsNotRead(problem));
+  return folderProblem;
 }
 
 void Form1::unload() {
@@ -189,6 +211,28 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedPath(event->mimeData()).isEmpty()) return;  // not accepted: refused
+  event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const QByteArray path = droppedPath(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  std::error_code reason;
+  if (folderList_->open(path, &reason)) return;
+  // Not a folder: the folder that holds it, without a look of its own at
+  // what it is, which could stall on a slow mount.
+  if (reason == std::errc::not_a_directory) {
+    const QByteArray parent = QByteArray::fromStdString(folderOf(path.toStdString()));
+    if (folderList_->open(parent, &reason)) return;
+    folderNotOpened(parent, reason);
+    return;
+  }
+  folderNotOpened(path, reason);
+}
+
 void Form1::onDriveChanged() {
   const QByteArray folder = driveList_->currentFolder();
   std::error_code reason;
@@ -212,10 +256,13 @@ void Form1::onStopClicked() { run_.stop(); }
 void Form1::onPauseClicked() { run_.pause(); }
 void Form1::onHelpClicked() { showHoldingBox(messages::help()); }
 
-void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
+QString Form1::whyNotOpened(const QByteArray& path, std::error_code reason) {
   const QString folder = QString::fromUtf8(path);
-  showHoldingBox(reason == notResponding() ? messages::folderNotResponding(folder)
-                                           : messages::folderNotOpened(folder, reason));
+  return reason == notResponding() ? messages::folderNotResponding(folder) : messages::folderNotOpened(folder, reason);
+}
+
+void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
+  showHoldingBox(whyNotOpened(path, reason));
 }
 
 void Form1::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }
@@ -282,7 +329,7 @@ void Form1::showReport(const std::string& report) {
     resultsWindow_->load();
   }
   resultsWindow_->show();
-  resultsWindow_->reportView()->setPlainText(fromBytes(report));
+  resultsWindow_->reportView()->setReport(fromBytes(report));
   // Only a window just loaded takes the keyboard; a later report leaves the
   // focus where the user has it.
   if (loaded) resultsWindow_->activateWindow();

@@ -53,8 +53,11 @@ class Form1 : public QWidget, public RunWindow {
   explicit Form1(RunOptions options = {}, QWidget* parent = nullptr);
   ~Form1() override;
 
-  // Start-up: placement, then Keep Log, drive and folder from the store.
-  void load();
+  // Start-up: placement, then Keep Log, drive and folder from the store;
+  // `folder` (absolute), when given, in place of the stored folder. One that
+  // cannot be opened leaves the stored folder open and is told in a box once
+  // events run; the box's text is returned, empty when all went well.
+  QString load(const QByteArray& folder = {});
   // Closing: the store, the run stopped, the results window, the end.
   void unload();
 
@@ -92,12 +95,16 @@ class Form1 : public QWidget, public RunWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A folder dropped from a file manager opens; a file opens its folder.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The number of text files the list shows, in the file count label.
   void showFileCount();
   void createControls(const QString& logPath);
   void folderNotOpened(const QByteArray& path, std::error_code reason);
+  static QString whyNotOpened(const QByteArray& path, std::error_code reason);
   void driveNotReady(const QString& drive);
   // A box of the window's own; a run holds while it is open.
   void showHoldingBox(const QString& text);

@@ -1,8 +1,8 @@
 #include "ui/form2.h"
 
 #include <QPixmap>
-#include <QPlainTextEdit>
 
+#include "ui/reportview.h"
 #include "ui/windowplacement.h"
 #include "ui/x11.h"
 
@@ -20,7 +20,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::Windo
   // A tool window alone does not keep every task bar from showing a button.
   x11::skipTaskbar(*this);
 
-  reportView_ = new QPlainTextEdit(this);
+  reportView_ = new ReportView(this);
   reportView_->setObjectName(QLatin1String(ObjectName::reportView));
   reportView_->setAccessibleName(QStringLiteral("Report"));
   reportView_->setGeometry(twipsRect(0, 0, 4215, 2775));

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QPlainTextEdit;
+#include "ui/reportview.h"
 
 namespace trawl {
 
@@ -26,10 +26,10 @@ class Form2 : public QWidget {
   void load();
 
   // The text box that holds the report.
-  QPlainTextEdit* reportView() const { return reportView_; }
+  ReportView* reportView() const { return reportView_; }
 
  private:
-  QPlainTextEdit* reportView_;
+  ReportView* reportView_;
 };
 
 }  // namespace trawl

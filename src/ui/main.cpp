@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include "ui/application.h"
@@ -67,11 +69,17 @@ int main(int argc, char* argv[]) {
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read. A log entry
   // still pending is finished or cut back within a bounded time.
+  // The folder's own bytes, also where they are not valid in the locale.
+  QByteArray folder = QFile::encodeName(line.folder);
+  for (int i = 1; i < argc && !folder.isEmpty(); ++i)
+    if (arguments.at(i) == line.folder) folder = argv[i];
+  if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
   trawl::RunOptions options;
   options.log = std::make_shared<trawl::LogQueue>();
   trawl::Form1 form(options);
   trawl::closeOnTerminationSignals(form);
-  form.load();
+  if (const QString problem = form.load(folder); !problem.isEmpty())
+    std::fprintf(stderr, "trawlmark: %s\n", qPrintable(problem));
   form.show();
   const int status = QApplication::exec();
   for (const auto& entry : options.log->settle(trawl::LogQueue::kFinishAtExit, trawl::LogQueue::kGiveUpAtExit)) {

@@ -96,4 +96,16 @@ QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason
       .arg(path);
 }
 
+QString fileNotOpened(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot open file: %1 (%2)").arg(path, reason);
+}
+
+QString folderNotShown(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot open the folder of file: %1 (%2)").arg(path, reason);
+}
+
+QString reportNotSaved(const QString& path, std::error_code reason) {
+  return QStringLiteral("Cannot save the report to: %1 (%2)").arg(path, reasonText(reason));
+}
+
 }  // namespace trawl::messages

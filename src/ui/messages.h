@@ -42,5 +42,8 @@ QString settingsNotRead(const QString& reason);
 // One line for the standard error at the program's end: what became of a
 // log entry that was still pending when the window closed.
 QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason);
+QString fileNotOpened(const QString& path, const QString& reason);
+QString folderNotShown(const QString& path, const QString& reason);
+QString reportNotSaved(const QString& path, std::error_code reason);
 
 }  // namespace trawl::messages

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "util/appendfile.h"
+#include "util/fileerror.h"
 #include "util/paths.h"
 #include "util/posixfile.h"
 
@@ -157,6 +158,26 @@ void removeStaleDrafts(const std::string& target) {
     OwnedFd draft = OwnedFd::open(path.c_str(), kFolder | O_NOFOLLOW, 0, notAFolder);
     if (draft && ::flock(draft.get(), LOCK_EX | LOCK_NB) == 0) removeDraftFolder(std::move(draft), path);
   }
+}
+
+std::error_code replaceFile(const std::string& path, std::string_view data) {
+  ignoreFileSizeSignal();
+  std::string target;
+  struct stat old {};
+  std::error_code error = followLinks(path, target, old);
+  const bool replacing = !error;
+  if (error && error != std::errc::no_such_file_or_directory) return error;
+  if (replacing && !S_ISREG(old.st_mode)) return make_error_code(FileError::NotRegularFile);
+
+  const FileDraft draft(target);
+  if (draft.error()) return draft.error();
+  constexpr std::string_view kName = "file";
+  OwnedFd out = OwnedFd::open(draft.file(kName).c_str(), kNewFile, 0666, error);
+  if (error) return error;
+  struct stat made {};
+  if (::fstat(out.get(), &made) != 0) return lastError();
+  if ((error = writeAll(out.get(), data.data(), data.size())) || (error = out.close())) return error;
+  return draft.replaceTarget(kName, (replacing ? old.st_mode : made.st_mode) & 07777);
 }
 
 }  // namespace trawl

@@ -71,4 +71,12 @@ class FileDraft {
 // kept.
 void removeStaleDrafts(const std::string& target);
 
+// Makes the file at `path` hold exactly `data` through a FileDraft. A failure
+// at any step leaves what was at `path` (or nothing) as it was and returns
+// the reason. A link is followed, so the link stays and its target is
+// replaced; a file that is replaced keeps its permissions, a new one gets
+// those the umask allows. Anything but a regular file at `path` is refused
+// with FileError::NotRegularFile.
+std::error_code replaceFile(const std::string& path, std::string_view data);
+
 }  // namespace trawl

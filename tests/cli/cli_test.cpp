@@ -67,6 +67,7 @@ struct CommandLineCase {
   const char* error;
   const char* platform;
   const char* display;
+  const char* folder = "";
 };
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
@@ -82,6 +83,7 @@ TEST_P(ReadCommandLineTest, Reading) {
   EXPECT_EQ(line.error.toStdString(), c.error);
   EXPECT_EQ(line.platform.toStdString(), c.platform);
   EXPECT_EQ(line.display.toStdString(), c.display);
+  EXPECT_EQ(line.folder.toStdString(), c.folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Unknown", {"--bogus"}, Action::Error, "Unknown option 'bogus'.", "", ""},
         // Read as letters -h -v, these would ask for help.
         CommandLineCase{"LettersTogether", {"-hv"}, Action::Error, "Unknown option 'hv'.", "", ""},
-        CommandLineCase{"Stray", {"notes.txt"}, Action::Error, "Unexpected argument 'notes.txt'.", "", ""},
+        // One folder is the program's; a second is a mistake, whatever it names.
+        CommandLineCase{"Folder", {"notes"}, Action::Start, "", "", "", "notes"},
+        CommandLineCase{"FolderAmongQtOptions", {"-style", "fusion", "/srv/notes", "-reverse"}, Action::Start, "",
+                        "", "", "/srv/notes"},
+        CommandLineCase{"FolderAfterDoubleDash", {"--", "-notes"}, Action::Start, "", "", "", "-notes"},
+        CommandLineCase{"TwoFolders", {"notes", "old"}, Action::Error, "Unexpected argument 'old'.", "", "", "notes"},
+        CommandLineCase{"FolderAndHelp", {"notes", "--help"}, Action::Help, "", "", "", "notes"},
         CommandLineCase{"QtStyle", {"-style", "fusion"}, Action::Start, "", "", ""},
         CommandLineCase{"QtStyleEqualsForm", {"-style=fusion"}, Action::Start, "", "", ""},
         CommandLineCase{"QtFlags", {"-reverse", "-widgetcount"}, Action::Start, "", "", ""},

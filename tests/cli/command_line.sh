@@ -52,7 +52,7 @@ case $row in
     run_without_display "$option"
     expect_status 0
     [ -z "$err" ] || fail "help wrote to stderr: $err"
-    [[ $out == *"Usage: "*"trawlmark [options]"* && $out == *"-v, --version"* ]] || fail "help reads: $out"
+    [[ $out == *"Usage: "*"trawlmark [options] [FOLDER]"* && $out == *"-v, --version"* && $out == *"folder "*"The folder to open"* ]] || fail "help reads: $out"
     ;;
   version | version-short)
     [ "$row" = version ] && option=--version || option=-v
@@ -64,9 +64,9 @@ case $row in
     run_without_display --bogus
     expect_usage_error "Unknown option 'bogus'."
     ;;
-  stray-argument)
-    run_without_display notes.txt
-    expect_usage_error "Unexpected argument 'notes.txt'."
+  two-folders)
+    run_without_display "$work" "$HOME"
+    expect_usage_error "Unexpected argument '$HOME'."
     ;;
   missing-value)
     run_without_display -style
@@ -114,6 +114,30 @@ case $row in
     ;;
   platform-equals-form)
     shows_window QT_QPA_PLATFORM=offscreen "$program" -platform=xcb
+    ;;
+  folder-argument)
+    mkdir "$work/notes"
+    shows_window bash -c 'cd "$1" && exec "$2" notes' _ "$work" "$program"
+    [ "$(awk 'seen; /^--$/ { seen = 1 }' "$work/window")" = "" ] || fail "the program wrote: $(cat "$work/window")"
+    ;;
+  folder-not-utf8)
+    # Opened by its bytes: no line on stderr.
+    name=$(printf 'caf\xe9')
+    mkdir "$work/$name"
+    shows_window bash -c 'cd "$1" && exec "$2" "$3"' _ "$work" "$program" "$name"
+    [ "$(awk 'seen; /^--$/ { seen = 1 }' "$work/window")" = "" ] || fail "the program wrote: $(cat "$work/window")"
+    ;;
+  folder-missing | folder-is-a-file)
+    # Named as the user gave it, relative to where the program started; the
+    # window still opens (on the stored folder), with the same words in a box.
+    if [ "$row" = folder-is-a-file ]; then
+      : >"$work/notes.txt" && name=notes.txt why="Not a directory"
+    else
+      name=gone why="No such file or directory"
+    fi
+    shows_window bash -c 'cd "$1" && exec "$2" "$3"' _ "$work" "$program" "$name"
+    [ "$(awk 'seen; /^--$/ { seen = 1 }' "$work/window")" = "trawlmark: Cannot open folder: $work/$name ($why)" ] ||
+      fail "stderr is not the one line naming the folder: $(cat "$work/window")"
     ;;
   *) fail "no row $row" ;;
 esac

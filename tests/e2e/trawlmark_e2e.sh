@@ -3,11 +3,13 @@
 # and started with the mouse and keyboard, the results window checked from
 # outside (topmost, no task-bar entry, centred, active when loaded), the log,
 # the settings written at close (also a close while the Pause box is open)
-# and restored at the next start.
+# and restored at the next start; the results window's context menu, from the
+# Menu key, asking a fake file manager (org.freedesktop.FileManager1 on a
+# private session bus) and a fake xdg-open, and saving the report.
 #
 # Usage: trawlmark_e2e.sh path/to/trawlmark
 # With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png,
-# results-window.png, main-window-30000-files.png,
+# results-window.png, results-context-menu.png, main-window-30000-files.png,
 # main-window-10-digit-position.png and, with tint2 installed, taskbar.png
 # (the task bar while both windows are open) there.
 set -euo pipefail
@@ -16,9 +18,11 @@ program=$(realpath "$1")
 skip=77
 
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run openbox xdotool xprop xwininfo; do
+  for tool in xvfb-run openbox xdotool xprop xwininfo dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
   done
+  /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
+    { echo "SKIP: python3-gi is not installed (scripts/deps.sh test)"; exit $skip; }
   if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && ! command -v import >/dev/null; then
     echo "FAIL: TRAWL_E2E_SCREENSHOTS needs ImageMagick's import"; exit 1
   fi
@@ -112,6 +116,64 @@ close_program() {
 
 active_window() { echo $(($(xdotool getactivewindow))); }
 
+# What the results window asks of the desktop is written down, not done: a
+# private session bus that starts no service of its own, a file manager on it
+# when one is running, and an xdg-open that only records.
+requests=$work/desktop-requests
+: >"$requests"
+cat >"$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus-address" &
+pids+=($!)
+wait_for "the session bus" test -s "$work/bus-address"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "xdg-open $*" >>"%s"\n' "$requests" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
+
+start_file_manager() {
+  rm -f "$work/file-manager-ready"
+  /usr/bin/python3 "$(dirname "$(realpath "$0")")/fake_file_manager.py" "$requests" "$work/file-manager-ready" &
+  file_manager_pid=$!
+  pids+=("$file_manager_pid")
+  wait_for "the file manager on the bus" test -e "$work/file-manager-ready"
+}
+
+# The results window's context menu for line LINE (from 1), opened with the
+# Menu key from the caret there; sets menu to its window.
+open_report_menu() {  # line
+  xdotool windowactivate --sync "$results"
+  xdotool key --clearmodifiers ctrl+Home
+  for _ in $(seq 2 "$1"); do xdotool key Down; done
+  xdotool key Menu
+  wait_for "the context menu" popup_menu
+  menu=$(popup_menu)
+}
+
+# A menu is a shown override-redirect child of the root (the window manager
+# frames every other window).
+popup_menu() {
+  local id info
+  for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    info=$(xwininfo -id "$id")
+    [[ $info == *"Map State: IsViewable"* && $info == *"Override Redirect State: yes"* ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Picks the entry COUNT steps up from the menu's end (Up wraps to its last
+# entry, Save Report As…; disabled entries are passed over).
+choose_from_end() {  # count
+  for _ in $(seq "$1"); do xdotool key Up; done
+  xdotool key Return
+}
+
 start_window_manager "$work/openbox.log"
 # For the pictures: a real task bar, to show which windows get a button.
 if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && command -v tint2 >/dev/null; then
@@ -156,6 +218,55 @@ wait_for "the second report in the log" sh -c "grep -c -- '---------------------
 wait_for "the log entry" grep -q -- '------------------------------------' "$log"
 expected=$(printf 'Trawlmark Results for "needle":\r\n\r\n%s/a.txt\r\n%s/c.txt\r\n\r\nGenerated at ' "$folder" "$folder")
 [[ $(cat "$log") == "$expected"* ]] || fail "the log holds: $(cat -A "$log")"
+
+# The report's context menu on its one path ("$folder/a.txt", line 3).
+start_file_manager
+open_report_menu 3
+if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
+  # The results window with its menu, in one picture.
+  sleep 0.5
+  mkdir -p "$TRAWL_E2E_SCREENSHOTS"
+  import -window root "$work/screen.png"
+  read -r rx ry rw rh < <(outer_geometry "$results")
+  read -r mx my mw mh < <(outer_geometry "$menu")
+  left=$((rx < mx ? rx : mx)) top=$((ry < my ? ry : my))
+  right=$((rx + rw > mx + mw ? rx + rw : mx + mw)) bottom=$((ry + rh > my + mh ? ry + rh : my + mh))
+  convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+    "$TRAWL_E2E_SCREENSHOTS/results-context-menu.png"
+fi
+choose_from_end 2  # Open Containing Folder
+wait_for "the file manager asked" grep -qxF "ShowItems file://$folder/a.txt" "$requests"
+open_report_menu 3
+choose_from_end 3  # Open File
+wait_for "xdg-open asked for the file" grep -qxF "xdg-open file://$folder/a.txt" "$requests"
+# No file manager on the bus: the folder opens instead.
+kill "$file_manager_pid"
+wait "$file_manager_pid" || true
+open_report_menu 3
+choose_from_end 2
+wait_for "xdg-open asked for the folder" grep -qxF "xdg-open file://$folder" "$requests"
+# The title line offers nothing to open: Up goes from Save Report As… to the
+# edit actions.
+open_report_menu 1
+choose_from_end 2
+sleep 1
+[ "$(wc -l <"$requests")" -eq 3 ] || fail "the title line opened something: $(cat "$requests")"
+echo "asked of the desktop:"; cat "$requests"
+
+# Save Report As…: the report as shown, CR LF and all, is the log's entry.
+open_report_menu 1
+choose_from_end 1
+wait_for "the save dialog" window_named "Save Report As"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 10 "$work/saved report.txt"
+xdotool key Return
+wait_for "the saved report" test -s "$work/saved report.txt"
+/usr/bin/python3 - "$work/saved report.txt" "$log" <<'PY' || fail "the saved report is not the logged one: $(cat -A "$work/saved report.txt")"
+import sys
+saved = open(sys.argv[1], "rb").read()
+entries = open(sys.argv[2], "rb").read().split(b"\n" + b"-" * 36 + b"\n")
+sys.exit(0 if saved.startswith(b'Trawlmark Results for "alpha":\r\n') and saved in entries else 1)
+PY
 
 # Saves the windows' pictures, cut from one picture of the screen.
 shoot() {  # (window id, file)...

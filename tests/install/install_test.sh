@@ -20,13 +20,25 @@ DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" ||
 app=org.marlowfen.Trawlmark
 for f in bin/trawlmark share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png \
-         share/man/man1/trawlmark.1.gz share/doc/trawlmark/copyright share/doc/trawlmark/changelog.gz; do
+         share/man/man1/trawlmark.1.gz share/doc/trawlmark/copyright share/doc/trawlmark/changelog.gz \
+         share/kio/servicemenus/$app.desktop share/nemo/actions/$app.nemo_action; do
   [ -f "$stage/usr/$f" ] || fail "missing /usr/$f"
 done
 [ -x "$stage/usr/bin/trawlmark" ] || fail "the program is not executable"
 [ -z "$(find "$stage" -type f ! -path "$stage/usr/*")" ] || fail "files outside the prefix: $(find "$stage" -type f ! -path "$stage/usr/*")"
 
 desktop-file-validate "$stage/usr/share/applications/$app.desktop" || fail "desktop entry"
+desktop-file-validate "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "Dolphin service menu"
+# A folder is handed over, but the program never offers to be what opens folders.
+grep -qx "Exec=trawlmark %f" "$stage/usr/share/applications/$app.desktop" || fail "the desktop entry passes no folder"
+grep -q "^MimeType=" "$stage/usr/share/applications/$app.desktop" && fail "the desktop entry declares MIME types"
+grep -qx "Name=Search Text Files Here" "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "service menu's name"
+# Nemo has no validator: its action's keys, as Nemo reads them.
+nemo=$stage/usr/share/nemo/actions/$app.nemo_action
+[ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "the Nemo action's group: $(head -n 1 "$nemo")"
+for line in "Name=Search Text Files Here" "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"; do
+  grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
+done
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
 grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
 file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/metainfo/$app.metainfo.xml" | sed 's/.*>//')

@@ -6,9 +6,13 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -276,6 +280,132 @@ TEST_F(MainWindowTest, AFolderThatCannotBeOpenedIsReportedAndTheListStays) {
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().title, "Error");
   EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(gone) + " (No such file or directory)");
+}
+
+TEST_F(MainWindowTest, AFolderFromTheCommandLineOpensInPlaceOfTheStoredOneAndIsStored) {
+  const QString storedFolder = text(dir.mkdir("stored"));
+  const QString given = text(dir.mkdir("given"));
+  dir.write("given/g.txt", "g");
+  store("1", "C:", storedFolder);
+  {
+    const auto form = open(true, QFile::encodeName(given));
+    const Controls c(*form);
+    EXPECT_EQ(c.folder->path(), given);
+    EXPECT_EQ(entries(*c.files), QStringList({"g.txt"}));
+    EXPECT_EQ(c.count->text(), "1");
+    EXPECT_EQ(c.drive->selectionText(), homeVolume());
+    form->close();
+  }
+  EXPECT_EQ(stored(kPathKey), given);
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+struct GivenFolderCase {
+  const char* name;
+  const char* path;  // under the test's folder
+  const char* reason;
+};
+void PrintTo(const GivenFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableGivenFolderTest : public WindowTest, public testing::WithParamInterface<GivenFolderCase> {};
+
+// The stored folder opens, and the box says what the returned text says.
+TEST_P(UnusableGivenFolderTest, OpensTheStoredFolderAndSaysWhy) {
+  const QString storedFolder = text(dir.mkdir("stored"));
+  dir.write("plain.txt", "not a folder");
+  store("1", "C:", storedFolder);
+  const QString given = text(dir.file(GetParam().path));
+
+  const auto form = std::make_unique<Form1>();
+  const QString problem = form->load(QFile::encodeName(given));
+  form->show();
+  EXPECT_EQ(problem, "Cannot open folder: " + given + " (" + GetParam().reason + ")");
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), storedFolder);
+  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
+  EXPECT_EQ(boxes.seen().front().title, "Error");
+  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.seen().front().text, problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnusableGivenFolderTest,
+                         testing::Values(GivenFolderCase{"Missing", "gone", "No such file or directory"},
+                                         GivenFolderCase{"AFile", "plain.txt", "Not a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, AFolderThatCannotBeReadFromTheCommandLineIsTold) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  const std::string locked = dir.mkdir("locked");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const auto form = open(true, QByteArray::fromStdString(locked));
+  ::chmod(locked.c_str(), 0700);
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), home());
+  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
+  EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(locked) + " (Permission denied)");
+}
+
+// Drags `data` onto the window as a file manager would and drops it there
+// when the window takes it; whether it did.
+bool dropOn(Form1& form, const QMimeData& data) {
+  const QPoint middle = form.rect().center();
+  QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &drop);
+  return true;
+}
+
+struct DropCase {
+  const char* name;
+  std::vector<const char*> urls;  // "@" stands for the test's folder
+  const char* text;               // plain text dragged, when not null
+  bool accepted;
+  const char* opened;  // the folder list's path after the drop, "@" as above
+};
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class DropTest : public WindowTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTest, OpensTheFolderOfWhatWasDropped) {
+  dir.mkdir("notes");
+  dir.write("notes/n.txt", "n");
+  const DropCase& row = GetParam();
+  const auto resolve = [&](const char* s) { return QString::fromUtf8(s).replace("@", text(dir.path())); };
+  const auto form = open();
+  const Controls c(*form);
+  const QString before = c.folder->path();
+
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const char* url : row.urls) urls << QUrl(resolve(url));
+  if (!urls.isEmpty()) data.setUrls(urls);
+  if (row.text) data.setText(QString::fromUtf8(row.text));
+  EXPECT_EQ(dropOn(*form, data), row.accepted);
+  EXPECT_EQ(c.folder->path(), *row.opened ? resolve(row.opened) : before);
+  if (row.accepted) {
+    EXPECT_EQ(entries(*c.files), QStringList({"n.txt"}));
+  }
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DropTest,
+    testing::Values(DropCase{"Folder", {"file://@/notes"}, nullptr, true, "@/notes"},
+                    DropCase{"FileOpensItsFolder", {"file://@/notes/n.txt"}, nullptr, true, "@/notes"},
+                    DropCase{"TwoFolders", {"file://@/notes", "file://@"}, nullptr, false, ""},
+                    DropCase{"RemoteFolder", {"sftp://example.org/notes"}, nullptr, false, ""},
+                    DropCase{"PlainText", {}, "@/notes", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ADroppedFolderThatIsGoneIsTold) {
+  const std::string gone = dir.file("gone");
+  const auto form = open();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(text(gone))});
+  EXPECT_TRUE(dropOn(*form, data));
+  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), home());
+  ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(gone) + " (No such file or directory)");
 }
 

@@ -94,12 +94,12 @@ void BoxAnswerer::answer() {
   timer_.start();
 }
 
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show) {
+std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show, const QByteArray& folder) {
   RunOptions options;
   options.logPath = logPath;
   options.timeOfDay = [] { return std::string("12:00:00 pm"); };
   auto form = std::make_unique<Form1>(options);
-  form->load();
+  form->load(folder);
   if (show) form->show();
   return form;
 }

@@ -51,9 +51,10 @@ class BoxAnswerer {
   QTimer timer_;
 };
 
-// A main window as the program makes it, loaded from the store, shown. Its
-// run logs to `logPath` and tells the time as "12:00:00 pm".
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show = true);
+// A main window as the program makes it, loaded from the store (with
+// `folder` as given on the command line), shown. Its run logs to `logPath`
+// and tells the time as "12:00:00 pm".
+std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show = true, const QByteArray& folder = {});
 
 template <typename Control>
 Control* control(const QWidget& window, const char* name) {
@@ -72,7 +73,9 @@ class WindowTest : public testing::Test {
   void SetUp() override { clearStore(); }
   void TearDown() override { clearStore(); }
 
-  std::unique_ptr<Form1> open(bool show = true) { return openMainWindow(logPath, show); }
+  std::unique_ptr<Form1> open(bool show = true, const QByteArray& folder = {}) {
+    return openMainWindow(logPath, show, folder);
+  }
 
   TempDir dir;
   std::string logPath = dir.file("state/trawlmrk.log");
