@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "search/bytepattern.h"
+#include "search/bytefilter.h"
 #include "search/kernel.h"
 #include "search/spelling.h"
 
 // The needle is spelt in each reading of a file (spelling.h). The readings
 // that apply to every file are searched in one pass where they share a run
 // of characters spelt alike in all of them (the ASCII letters of an accented
-// needle): a kernel finds that run, rarest bytes first (bytepattern.h,
+// needle): a kernel finds that run, rarest bytes first (bytefilter.h,
 // kernel.h), and each place it passes is checked against every reading's
 // spelling at the distances the characters before the run may take.
 
@@ -53,7 +53,7 @@ struct Served {
 
 // One scan of a chunk for one or more readings.
 struct Pass {
-  Filter filter;
+  ByteFilter filter;
   std::vector<Served> served;
   bool exact = false;  // every place the run occurs is an occurrence at the same place
   std::size_t minOffset = 0, maxOffset = 0;
@@ -66,7 +66,7 @@ struct Pass {
   // How long the kernel takes, relative to one vector pass that finds no
   // candidate: the scalar scan is about ten times slower, and a block of 64
   // positions with a candidate costs about one more pass.
-  static double scanCost(const Filter& f) { return (f.view().vector ? 1.0 : 10.0) + 64 * f.passRate(); }
+  static double scanCost(const ByteFilter& f) { return (f.view().vector ? 1.0 : 10.0) + 64 * f.passRate(); }
 };
 
 // The run of byte sets spelt by characters [begin, end) alike in every reading,
@@ -118,9 +118,9 @@ Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::si
     bool leadOnly;
   };
   std::optional<Choice> best;
-  std::optional<Filter> bestFilter;
+  std::optional<ByteFilter> bestFilter;
   const auto consider = [&](Choice c) {
-    Filter f(runSets(readings, c.begin, c.end, c.leadOnly));
+    ByteFilter f(runSets(readings, c.begin, c.end, c.leadOnly));
     const double cost = Pass::scanCost(f);
     if (!bestFilter || cost < Pass::scanCost(*bestFilter) ||
         (cost == Pass::scanCost(*bestFilter) && f.length() > bestFilter->length())) {

@@ -1,4 +1,4 @@
-#include "search/bytepattern.h"
+#include "search/bytefilter.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,7 +45,7 @@ std::vector<unsigned char> ByteSet::members() const {
   return out;
 }
 
-Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
+ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   const std::size_t m = run_.size();
   for (const ByteSet& s : run_) words_.insert(words_.end(), s.words().begin(), s.words().end());
 
@@ -101,7 +101,7 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   }
 }
 
-ScanFilter Filter::view() const {
+ScanFilter ByteFilter::view() const {
   ScanFilter f{};
   f.sets = words_.data();
   f.length = run_.size();

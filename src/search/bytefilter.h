@@ -34,16 +34,16 @@ class ByteSet {
 };
 
 // A run of byte sets and the order in which a kernel tests it.
-class Filter {
+class ByteFilter {
  public:
   // The rarest positions of the run, by a table of how common bytes are in
   // prose. An empty run, or one with an empty set, is not allowed.
-  explicit Filter(std::vector<ByteSet> run);
+  explicit ByteFilter(std::vector<ByteSet> run);
 
   std::size_t length() const { return run_.size(); }
   // Roughly the share of file positions that pass the two first tests.
   double passRate() const { return passRate_; }
-  // The plain view the kernels read; valid while this Filter lives unmoved.
+  // The plain view the kernels read; valid while this ByteFilter lives unmoved.
   ScanFilter view() const;
 
  private:
