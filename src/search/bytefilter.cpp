@@ -1,6 +1,7 @@
 #include "search/bytefilter.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <tuple>
 
@@ -31,6 +32,26 @@ constexpr std::array<std::uint16_t, 256> kByteFrequency = [] {
   return f;
 }();
 
+// How common the bytes of a set are, together.
+unsigned scoreOf(const ByteSet& set) {
+  unsigned score = 0;
+  for (int w = 0; w < 4; ++w)
+    for (auto word = set.words()[w]; word != 0; word &= word - 1) score += kByteFrequency[64 * w + std::countr_zero(word)];
+  return score;
+}
+
+double rateOf(unsigned score) { return std::min(1.0, score / 10000.0); }
+
+// A position the vector kernels can test: at most two bytes. Counted bit by
+// bit, as a long needle asks it of many sets and the build assumes no
+// population-count instruction.
+bool isSmall(const ByteSet& set) {
+  int n = 0;
+  for (auto word : set.words())
+    for (; word != 0 && n <= 2; word &= word - 1) ++n;
+  return n <= 2;
+}
+
 std::array<unsigned char, 2> asPair(const std::vector<unsigned char>& members) {
   return {members.front(), members.back()};
 }
@@ -53,10 +74,10 @@ ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   std::vector<unsigned> score(m, 0);
   for (std::size_t i = 0; i < m; ++i) {
     members[i] = run_[i].members();
-    for (auto b : members[i]) score[i] += kByteFrequency[b];
+    score[i] = scoreOf(run_[i]);
   }
-  const auto small = [&](std::size_t i) { return members[i].size() <= 2; };
-  const auto rate = [&](std::size_t i) { return std::min(1.0, score[i] / 10000.0); };
+  const auto small = [&](std::size_t i) { return isSmall(run_[i]); };
+  passRate_ = rate(run_).passRate;
 
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < m; ++i)
@@ -71,7 +92,6 @@ ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   if (!first) {
     // No position fits the vector kernels: the scalar scan tests the rarest.
     first_ = second_ = static_cast<std::size_t>(std::min_element(score.begin(), score.end()) - score.begin());
-    passRate_ = rate(first_);
     makeTables();
     return;
   }
@@ -91,7 +111,6 @@ ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   firstBytes_ = asPair(members[first_]);
   secondBytes_ = asPair(members[second_]);
   vector_ = true;
-  passRate_ = second ? rate(first_) * rate(second_) : rate(first_);
   for (std::size_t i = 0; i < m; ++i)
     if (i != first_ && i != second_ && small(i)) refine_.push_back(i);
   std::stable_sort(refine_.begin(), refine_.end(), [&](std::size_t a, std::size_t b) { return score[a] < score[b]; });
@@ -99,6 +118,26 @@ ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
     refineBytes_.push_back(members[i].front());
     refineBytes_.push_back(members[i].back());
   }
+}
+
+ByteFilter::Rating ByteFilter::rate(const std::vector<ByteSet>& run) {
+  // The two rarest positions that the vector kernels can test, as the
+  // constructor picks them; else the rarest of all, for the scalar scan.
+  std::optional<unsigned> lowest, next;
+  unsigned lowestOfAll = UINT_MAX;
+  for (const ByteSet& set : run) {
+    const unsigned score = scoreOf(set);
+    lowestOfAll = std::min(lowestOfAll, score);
+    if (!isSmall(set)) continue;
+    if (!lowest || score < *lowest) {
+      next = lowest;
+      lowest = score;
+    } else if (!next || score < *next) {
+      next = score;
+    }
+  }
+  if (!lowest) return {false, rateOf(lowestOfAll)};
+  return {true, next ? rateOf(*lowest) * rateOf(*next) : rateOf(*lowest)};
 }
 
 ScanFilter ByteFilter::view() const {

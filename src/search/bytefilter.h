@@ -40,6 +40,14 @@ class ByteFilter {
   // prose. An empty run, or one with an empty set, is not allowed.
   explicit ByteFilter(std::vector<ByteSet> run);
 
+  // What the filter of a run would be like, worked out without making it:
+  // whether the vector kernels run it, and its passRate().
+  struct Rating {
+    bool vector;
+    double passRate;
+  };
+  static Rating rate(const std::vector<ByteSet>& run);
+
   std::size_t length() const { return run_.size(); }
   // Roughly the share of file positions that pass the two first tests.
   double passRate() const { return passRate_; }

@@ -14,17 +14,15 @@
 // of characters spelt alike in all of them (the ASCII letters of an accented
 // needle): a kernel finds that run, rarest bytes first (bytefilter.h,
 // kernel.h), and each place it passes is checked against every reading's
-// spelling at the distances the characters before the run may take.
+// spelling, backwards for the characters before the run and forwards from
+// it. As no form of a character ends another, each place of the run is the
+// run of at most one occurrence in each reading, so a check reads each byte
+// of it once, however many lengths the characters before the run may take.
 
 namespace trawl {
 namespace {
 
 bool isUtf16(Reading r) { return r == Reading::Utf16LE || r == Reading::Utf16BE; }
-
-bool sameForms(const CharForms& a, const CharForms& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const Form& x, const Form& y) { return x.length == y.length && x.bytes == y.bytes; });
-}
 
 // The one length in bytes of every form of a character, if they share one.
 std::optional<std::size_t> uniformLength(const CharForms& forms) {
@@ -48,25 +46,32 @@ bool setsAreExact(const CharForms& forms, std::size_t length) {
 struct Served {
   Reading reading;
   Spelling spelling;
-  std::vector<std::size_t> offsets;  // from an occurrence's start to the run, ascending
 };
+
+// The run of a pass is at most this many bytes long, so that the kernel's
+// work at each place is bounded whatever the needle; a longer needle is
+// confirmed past its run by the check.
+constexpr std::size_t kMaxRunBytes = 64;
 
 // One scan of a chunk for one or more readings.
 struct Pass {
   ByteFilter filter;
   std::vector<Served> served;
-  bool exact = false;  // every place the run occurs is an occurrence at the same place
-  std::size_t minOffset = 0, maxOffset = 0;
+  std::size_t runBegin = 0;  // the needle character that the run begins with
+  bool exact = false;        // every place the run occurs is an occurrence at the same place
+  std::size_t minOffset = 0, maxOffset = 0;  // bytes from an occurrence's start to its run
   std::size_t longest = 0;  // bytes of the longest occurrence
 
   // How long a scan takes, with each place that passes the filter checked
   // against the spellings unless the run is all of the only one.
-  double cost() const { return scanCost(filter) + (exact ? 0.0 : 50 * filter.passRate()); }
+  double cost() const {
+    return scanCost({filter.view().vector, filter.passRate()}) + (exact ? 0.0 : 50 * filter.passRate());
+  }
 
   // How long the kernel takes, relative to one vector pass that finds no
   // candidate: the scalar scan is about ten times slower, and a block of 64
   // positions with a candidate costs about one more pass.
-  static double scanCost(const ByteFilter& f) { return (f.view().vector ? 1.0 : 10.0) + 64 * f.passRate(); }
+  static double scanCost(ByteFilter::Rating r) { return (r.vector ? 1.0 : 10.0) + 64 * r.passRate; }
 };
 
 // The run of byte sets spelt by characters [begin, end) alike in every reading,
@@ -86,73 +91,82 @@ std::vector<ByteSet> runSets(const std::vector<std::pair<Reading, Spelling>>& re
   return sets;
 }
 
-// The byte lengths that characters [0, end) of a spelling may take.
-std::vector<std::size_t> prefixLengths(const Spelling& spelling, std::size_t end) {
-  std::vector<std::size_t> lengths{0};
+// The fewest and the most bytes that characters [0, end) of a spelling take.
+std::pair<std::size_t, std::size_t> prefixRange(const Spelling& spelling, std::size_t end) {
+  std::size_t least = 0, most = 0;
   for (std::size_t i = 0; i < end; ++i) {
-    std::vector<std::size_t> next;
-    for (const std::size_t l : lengths)
-      for (const Form& f : spelling[i]) next.push_back(l + f.length);
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
-    lengths = std::move(next);
+    const auto [shortest, longest] = std::minmax_element(spelling[i].begin(), spelling[i].end(),
+                                                         [](const Form& a, const Form& b) { return a.length < b.length; });
+    least += shortest->length;
+    most += longest->length;
   }
-  return lengths;
+  return {least, most};
 }
 
 // The pass over the given readings (one needle of `chars` characters) with
 // the run that is cheapest to scan for.
 Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::size_t chars) {
   // A character belongs in a run when it takes one length, the same in
-  // every reading.
-  std::vector<bool> uniform(chars, true);
+  // every reading: its length then, else 0. Worked out once for each
+  // distinct character.
+  const Spelling& front = readings.front().second;
+  std::vector<std::size_t> lengthOf;
+  std::vector<std::size_t> uniform(chars, 0);
   for (std::size_t i = 0; i < chars; ++i) {
-    const auto length = uniformLength(readings.front().second[i]);
-    for (const auto& [reading, spelling] : readings) {
-      const auto l = uniformLength(spelling[i]);
-      uniform[i] = uniform[i] && l && length && *l == *length;
+    const std::uint32_t id = front.charId(i);
+    if (id == lengthOf.size()) {
+      const auto length = uniformLength(front[i]);
+      bool same = length.has_value();
+      for (const auto& [reading, spelling] : readings) same = same && uniformLength(spelling[i]) == length;
+      lengthOf.push_back(same ? *length : 0);
     }
+    uniform[i] = lengthOf[id];
   }
   struct Choice {
     std::size_t begin, end;
     bool leadOnly;
   };
+  // Runs are rated without making their filters: a long needle has many.
   std::optional<Choice> best;
-  std::optional<ByteFilter> bestFilter;
+  std::vector<ByteSet> bestSets;
+  double bestCost = 0;
   const auto consider = [&](Choice c) {
-    ByteFilter f(runSets(readings, c.begin, c.end, c.leadOnly));
-    const double cost = Pass::scanCost(f);
-    if (!bestFilter || cost < Pass::scanCost(*bestFilter) ||
-        (cost == Pass::scanCost(*bestFilter) && f.length() > bestFilter->length())) {
+    std::vector<ByteSet> sets = runSets(readings, c.begin, c.end, c.leadOnly);
+    const double cost = Pass::scanCost(ByteFilter::rate(sets));
+    if (!best || cost < bestCost || (cost == bestCost && sets.size() > bestSets.size())) {
       best = c;
-      bestFilter = std::move(f);
+      bestSets = std::move(sets);
+      bestCost = cost;
     }
   };
+  // The lead bytes of a character that varies in length are the same
+  // choice wherever it recurs: the first place of each is tried.
+  std::vector<bool> leadTried(lengthOf.size(), false);
   for (std::size_t i = 0; i < chars;) {
     if (!uniform[i]) {
-      consider({i, i + 1, true});
+      if (!leadTried[front.charId(i)]) consider({i, i + 1, true});
+      leadTried[front.charId(i)] = true;
       ++i;
       continue;
     }
-    std::size_t end = i;
-    while (end < chars && uniform[end]) ++end;
+    std::size_t end = i, bytes = 0;
+    while (end < chars && uniform[end] && (end == i || bytes + uniform[end] <= kMaxRunBytes)) bytes += uniform[end++];
     consider({i, end, false});
     i = end;
   }
 
-  Pass pass{std::move(*bestFilter), {}, false, 0, 0, 0};
-  pass.minOffset = SIZE_MAX;
+  Pass pass{ByteFilter(std::move(bestSets)), {}, best->begin, false, SIZE_MAX, 0, 0};
   for (const auto& [reading, spelling] : readings) {
-    Served s{reading, spelling, prefixLengths(spelling, best->begin)};
-    pass.minOffset = std::min(pass.minOffset, s.offsets.front());
-    pass.maxOffset = std::max(pass.maxOffset, s.offsets.back());
+    const auto [least, most] = prefixRange(spelling, best->begin);
+    pass.minOffset = std::min(pass.minOffset, least);
+    pass.maxOffset = std::max(pass.maxOffset, most);
     pass.longest = std::max(pass.longest, longestOccurrence(spelling));
-    pass.served.push_back(std::move(s));
+    pass.served.push_back({reading, spelling});
   }
-  const Spelling& only = readings.front().second;
+  bool setsExact = true;
+  for (std::size_t i = 0; i < chars && setsExact; ++i) setsExact = setsAreExact(front[i], front[i].front().length);
   pass.exact = readings.size() == 1 && !isUtf16(readings.front().first) && !best->leadOnly && best->begin == 0 &&
-               best->end == chars && pass.filter.view().refineCoversRun &&
-               std::all_of(only.begin(), only.end(), [](const CharForms& f) { return setsAreExact(f, f.front().length); });
+               best->end == chars && pass.filter.view().refineCoversRun && setsExact;
   return pass;
 }
 
@@ -185,17 +199,15 @@ struct Candidates {
   static bool accept(void* state, std::size_t x) {
     auto& c = *static_cast<Candidates*>(state);
     bool any = false;
+    const std::size_t runBegin = c.pass->runBegin;
     for (const Served& s : c.pass->served) {
-      const bool evenOnly = isUtf16(s.reading);
-      for (const std::size_t d : s.offsets) {
-        if (d > x) break;
-        const std::size_t start = x - d;
-        if (start >= c.bound) continue;
-        if (evenOnly && (c.offset + static_cast<std::int64_t>(start)) % 2 != 0) continue;
-        if (occurrenceAt(s.spelling, c.data + start, c.n - start) > 0) {
-          c.bound = start;
-          any = c.found = true;
-        }
+      const std::size_t back = spanBefore(s.spelling, runBegin, c.data + x, x);
+      if (back == kNoSpan || x - back >= c.bound) continue;
+      const std::size_t start = x - back;
+      if (isUtf16(s.reading) && (c.offset + static_cast<std::int64_t>(start)) % 2 != 0) continue;
+      if (spanAfter(s.spelling, runBegin, c.data + x, c.n - x) != kNoSpan) {
+        c.bound = start;
+        any = c.found = true;
       }
     }
     return any && c.stopAtFirst;
@@ -297,9 +309,7 @@ Matcher::Matcher(std::string_view needle, Kernel kernel) : compiled_(std::make_u
     auto s = spell(needle, r);
     if (!s) continue;
     chars = s->size();
-    if (!everyFile.empty() &&
-        std::equal(s->begin(), s->end(), everyFile.front().second.begin(), everyFile.front().second.end(), sameForms))
-      continue;
+    if (!everyFile.empty() && *s == everyFile.front().second) continue;
     everyFile.emplace_back(r, std::move(*s));
   }
   if (everyFile.size() > 1) {
