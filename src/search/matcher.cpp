@@ -1,7 +1,10 @@
 #include "search/matcher.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,9 @@
 // it. As no form of a character ends another, each place of the run is the
 // run of at most one occurrence in each reading, so a check reads each byte
 // of it once, however many lengths the characters before the run may take.
+// Where the checks still cost more than a few looks a byte (a needle of one
+// letter repeated, in a file of long runs of it), the chunk is searched by
+// characters instead, in time linear in it whatever the needle.
 
 namespace trawl {
 namespace {
@@ -170,6 +176,68 @@ Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::si
   return pass;
 }
 
+// The needle as its characters alone, numbered as the spellings number them:
+// Knuth, Morris and Pratt's search over a reading's characters.
+class ByCharacters {
+ public:
+  explicit ByCharacters(const Spelling& spelling) : needle_(spelling.size()), failure_(spelling.size(), 0) {
+    for (std::size_t i = 0; i < needle_.size(); ++i) needle_[i] = spelling.charId(i);
+    const std::u32string& chars = spelling.distinctChars();
+    small_.fill(kNone);
+    for (std::size_t id = 0; id < chars.size(); ++id) {
+      if (chars[id] < small_.size()) small_[chars[id]] = static_cast<std::uint32_t>(id);
+      else large_.emplace(chars[id], static_cast<std::uint32_t>(id));
+    }
+    // failure_[q]: the longest proper border of the needle's first q + 1 characters.
+    for (std::size_t q = 1, k = 0; q < needle_.size(); ++q) {
+      while (k > 0 && needle_[q] != needle_[k]) k = failure_[k - 1];
+      if (needle_[q] == needle_[k]) ++k;
+      failure_[q] = k;
+    }
+  }
+
+  // The earliest occurrence in `reading` that starts before `limit` and lies
+  // wholly in [data, data + n); -1 when none does.
+  std::int64_t find(Reading reading, const unsigned char* data, std::size_t n, std::int64_t offset,
+                    std::size_t limit) const {
+    const std::size_t m = needle_.size();
+    const std::size_t step = isUtf16(reading) ? 2 : 1;
+    std::vector<std::size_t> starts(m);  // of the last m characters read, by count modulo m
+    std::size_t matched = 0, count = 0;
+    for (std::size_t p = isUtf16(reading) && offset % 2 != 0 ? 1 : 0; p < n;) {
+      const ReadChar c = readChar(reading, data + p, n - p);
+      if (c.length == 0) {
+        matched = 0;
+        p += step;
+        continue;
+      }
+      const std::uint32_t id = numberOf(c.lower);
+      while (matched > 0 && needle_[matched] != id) matched = failure_[matched - 1];
+      if (needle_[matched] == id) ++matched;
+      starts[count++ % m] = p;
+      p += c.length;
+      if (matched == m) {
+        const std::size_t start = starts[(count - m) % m];
+        return start < limit ? static_cast<std::int64_t>(start) : -1;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  std::uint32_t numberOf(char32_t c) const {
+    if (c < small_.size()) return small_[c];
+    const auto it = large_.find(c);
+    return it == large_.end() ? kNone : it->second;
+  }
+
+  std::vector<std::uint32_t> needle_;
+  std::vector<std::size_t> failure_;
+  std::array<std::uint32_t, 256> small_;
+  std::unordered_map<char32_t, std::uint32_t> large_;
+};
+
 // The byte order of a file that begins with a UTF-16 byte-order mark.
 enum class Utf16 { Unknown, None, LE, BE };
 
@@ -192,20 +260,27 @@ struct Candidates {
   std::size_t n;
   std::int64_t offset;  // file offset of data[0]
   std::size_t bound;    // only occurrences that start before it count
+  std::size_t budget;   // characters the checks may look at before the search goes by characters
   bool stopAtFirst = true;
   bool found = false;
+  std::size_t looked = 0;
+  bool overBudget = false;
 
   // The run is at x: does some reading's occurrence start before `bound`?
   static bool accept(void* state, std::size_t x) {
     auto& c = *static_cast<Candidates*>(state);
+    if (c.looked > c.budget) {
+      c.overBudget = true;
+      return true;
+    }
     bool any = false;
     const std::size_t runBegin = c.pass->runBegin;
     for (const Served& s : c.pass->served) {
-      const std::size_t back = spanBefore(s.spelling, runBegin, c.data + x, x);
+      const std::size_t back = spanBefore(s.spelling, runBegin, c.data + x, x, c.looked);
       if (back == kNoSpan || x - back >= c.bound) continue;
       const std::size_t start = x - back;
       if (isUtf16(s.reading) && (c.offset + static_cast<std::int64_t>(start)) % 2 != 0) continue;
-      if (spanAfter(s.spelling, runBegin, c.data + x, c.n - x) != kNoSpan) {
+      if (spanAfter(s.spelling, runBegin, c.data + x, c.n - x, c.looked) != kNoSpan) {
         c.bound = start;
         any = c.found = true;
       }
@@ -214,10 +289,15 @@ struct Candidates {
   }
 };
 
+// Characters the checks of a pass may look at for each place it scans before
+// the chunk is searched by characters alone: far more than any needle of
+// prose takes, so that the faster scan keeps every ordinary search.
+constexpr std::size_t kLooksPerByte = 8;
+
 // The earliest occurrence of the pass's readings that starts before `limit`
 // and lies wholly in [data, data + n); -1 when none does.
-std::int64_t findInPass(const Pass& p, const unsigned char* data, std::size_t n, std::int64_t offset,
-                        std::size_t limit, ScanFn scan) {
+std::int64_t findInPass(const Pass& p, const ByCharacters& byCharacters, const unsigned char* data, std::size_t n,
+                        std::int64_t offset, std::size_t limit, ScanFn scan) {
   const std::size_t length = p.filter.length();
   if (limit == 0 || n < length + p.minOffset) return -1;
   const std::size_t from = p.minOffset;
@@ -226,9 +306,17 @@ std::int64_t findInPass(const Pass& p, const unsigned char* data, std::size_t n,
   const ScanFilter view = p.filter.view();
   if (p.exact) return scan(view, data, n, from, to, nullptr);
 
-  Candidates c{&p, data, n, offset, limit};
+  Candidates c{&p, data, n, offset, limit, kLooksPerByte * (to - from + 1) + p.longest};
   const Confirm confirm{&Candidates::accept, &c};
   const std::int64_t x = scan(view, data, n, from, to, &confirm);
+  const auto byCharactersAlone = [&] {
+    std::int64_t best = -1;
+    for (const Served& s : p.served)
+      if (const std::int64_t at = byCharacters.find(s.reading, data, n, offset, limit); at >= 0 && (best < 0 || at < best))
+        best = at;
+    return best;
+  };
+  if (c.overBudget) return byCharactersAlone();
   if (x < 0) return -1;
   // A later place of the run may still hold an occurrence that starts
   // earlier, by a longer spelling of the characters before it.
@@ -237,6 +325,7 @@ std::int64_t findInPass(const Pass& p, const unsigned char* data, std::size_t n,
   if (p.maxOffset > p.minOffset && later <= laterTo) {
     c.stopAtFirst = false;
     scan(view, data, n, later, laterTo, &confirm);
+    if (c.overBudget) return byCharactersAlone();
   }
   return static_cast<std::int64_t>(c.bound);
 }
@@ -255,6 +344,7 @@ ScanFn scanFor(Matcher::Kernel kernel) {
 
 struct Matcher::Compiled {
   std::vector<Pass> passes;
+  std::optional<ByCharacters> byCharacters;
   bool empty = false;  // the empty needle: found at the first byte
   Kernel kernel = Kernel::Portable;
   ScanFn scan = scanPortable;
@@ -268,7 +358,7 @@ struct Matcher::Compiled {
     for (const Pass& p : passes) {
       if (!applies(p, utf16)) continue;
       const std::size_t limit = best < 0 ? n : static_cast<std::size_t>(best);
-      if (const std::int64_t at = findInPass(p, data, n, offset, limit, scan); at >= 0) best = at;
+      if (const std::int64_t at = findInPass(p, *byCharacters, data, n, offset, limit, scan); at >= 0) best = at;
     }
     return best;
   }
@@ -334,6 +424,7 @@ Matcher::Matcher(std::string_view needle, Kernel kernel) : compiled_(std::make_u
       c.passes.push_back(makePass({{r, std::move(*s)}}, n));
     }
   for (const Pass& p : c.passes) c.carry = std::max(c.carry, std::max<std::size_t>(p.longest, 1) - 1);
+  if (!c.passes.empty()) c.byCharacters.emplace(c.passes.front().served.front().spelling);
 }
 
 Matcher::~Matcher() = default;

@@ -156,13 +156,16 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
       return std::tie(a.length, a.bytes) < std::tie(b.length, b.bytes);
     });
     spelling.distinct_.push_back(std::move(forms));
+    spelling.distinctChars_ += c;
   }
   return spelling;
 }
 
-std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned char* s, std::size_t avail) {
+std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned char* s, std::size_t avail,
+                      std::size_t& looked) {
   std::size_t at = 0;
   for (std::size_t i = from; i < spelling.size(); ++i) {
+    ++looked;
     const CharForms& forms = spelling[i];
     const auto holds = [&](const Form& f) {
       return f.length <= avail - at && std::memcmp(f.bytes.data(), s + at, f.length) == 0;
@@ -174,9 +177,11 @@ std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned
   return at;
 }
 
-std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned char* s, std::size_t before) {
+std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned char* s, std::size_t before,
+                       std::size_t& looked) {
   std::size_t back = 0;
   for (std::size_t i = to; i-- > 0;) {
+    ++looked;
     const CharForms& forms = spelling[i];
     const auto holds = [&](const Form& f) {
       return f.length <= before - back && std::memcmp(f.bytes.data(), s - back - f.length, f.length) == 0;
@@ -186,6 +191,35 @@ std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned 
     back += form->length;
   }
   return back;
+}
+
+ReadChar readChar(Reading reading, const unsigned char* s, std::size_t avail) {
+  if (avail == 0) return {};
+  if (reading == Reading::Cp1252) return {lowercaseChar(cp1252::toUnicode(s[0])), 1};
+  if (reading == Reading::Utf8) {
+    const unsigned char lead = s[0];
+    if (lead < 0x80) return {lowercaseChar(lead), 1};
+    const std::size_t n = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || n > avail) return {};
+    char32_t c = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((s[k] & 0xC0) != 0x80) return {};
+      c = c << 6 | (s[k] & 0x3F);
+    }
+    // Overlong forms and surrogates are not UTF-8.
+    constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[n] || c > 0x10FFFF || QChar::isSurrogate(c)) return {};
+    return {lowercaseChar(c), n};
+  }
+  const bool bigEndian = reading == Reading::Utf16BE;
+  const auto unit = [&](std::size_t k) -> char16_t {
+    return static_cast<char16_t>(bigEndian ? s[k] << 8 | s[k + 1] : s[k + 1] << 8 | s[k]);
+  };
+  if (avail < 2) return {};
+  const char16_t u = unit(0);
+  if (!QChar::isSurrogate(u)) return {lowercaseChar(u), 2};
+  if (!QChar::isHighSurrogate(u) || avail < 4 || !QChar::isLowSurrogate(unit(2))) return {};
+  return {lowercaseChar(QChar::surrogateToUcs4(u, unit(2))), 4};
 }
 
 std::size_t longestOccurrence(const Spelling& spelling) {

@@ -48,12 +48,15 @@ class Spelling {
   // Which distinct character the needle has at i, numbered in order of first
   // appearance: the same numbers in every reading of one needle.
   std::uint32_t charId(std::size_t i) const { return chars_[i]; }
+  // The distinct characters, by their numbers.
+  const std::u32string& distinctChars() const { return distinctChars_; }
   bool operator==(const Spelling&) const = default;
 
  private:
   friend std::optional<Spelling> spell(std::string_view, Reading);
   std::vector<std::uint32_t> chars_;
   std::vector<CharForms> distinct_;
+  std::u32string distinctChars_;
 };
 
 // The needle (UTF-8, as Start leaves it) as a reading spells it; nothing
@@ -64,20 +67,25 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading);
 inline constexpr std::size_t kNoSpan = static_cast<std::size_t>(-1);
 
 // Bytes that characters [from, size()) of `spelling` take at s, within
-// `avail` bytes; kNoSpan when they are not there.
-std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned char* s, std::size_t avail);
+// `avail` bytes; kNoSpan when they are not there. `looked` grows by the
+// characters compared.
+std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned char* s, std::size_t avail,
+                      std::size_t& looked);
 
 // Bytes that characters [0, to) take ending just before s, within the
 // `before` bytes before it; kNoSpan when they are not there. Read backwards,
 // one way only, as the forms never end one another.
-std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned char* s, std::size_t before);
+std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned char* s, std::size_t before,
+                       std::size_t& looked);
 
-// Length in bytes of the occurrence of `spelling` at s, within `avail`
-// bytes; 0 when there is none there.
-inline std::size_t occurrenceAt(const Spelling& spelling, const unsigned char* s, std::size_t avail) {
-  const std::size_t n = spanAfter(spelling, 0, s, avail);
-  return n == kNoSpan ? 0 : n;
-}
+// One character of a file in a reading, lowercased with lowercaseChar, and
+// the bytes it takes; `length` 0 where the bytes at s spell no character
+// within `avail` (a stray UTF-8 byte, a lone surrogate, a cut sequence).
+struct ReadChar {
+  char32_t lower = 0;
+  std::size_t length = 0;
+};
+ReadChar readChar(Reading reading, const unsigned char* s, std::size_t avail);
 
 // The most bytes an occurrence of `spelling` takes.
 std::size_t longestOccurrence(const Spelling& spelling);
