@@ -265,6 +265,74 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}),
     testing::PrintToStringParamName());
 
+// Needles of thousands of characters whose letters take two lengths (i and
+// İ, k and the Kelvin sign), against files of long runs of them: the
+// characters before the run are checked once, and a chunk whose checks cost
+// too much is searched by characters.
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+struct LongCase {
+  const char* name;
+  std::string file;
+  std::string needle;  // as Start leaves it
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class MatcherLongNeedle : public testing::TestWithParam<LongCase> {};
+
+TEST_P(MatcherLongNeedle, AgreesWithTheRuleOnEveryKernel) {
+  const LongCase& c = GetParam();
+  const std::int64_t expected = naiveFind(c.file, c.needle);
+  for (const auto kernel : kernels()) {
+    SCOPED_TRACE(kernelName(kernel));
+    const Matcher m(c.needle, kernel);
+    EXPECT_EQ(findInExact(m, c.file), expected);
+    for (const std::size_t fresh : {std::size_t{997}, std::size_t{1} << 16})
+      EXPECT_EQ(findStreaming(m, c.file, [&] { return fresh; }), expected) << "chunks of " << fresh;
+  }
+}
+
+const std::string kDottedI = "\xC4\xB0", kKelvin = "\xE2\x84\xAA";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatcherLongNeedle,
+    testing::Values(
+        LongCase{"i_2000_then_x_against_an_x_every_100_bytes", repeated(repeated("I", 99) + "x", 300),
+                 repeated("i", 2000) + "x"},
+        LongCase{"i_2000_then_x_found_in_capitals_of_both_lengths",
+                 repeated(repeated("i", 99) + "x", 100) + repeated(kDottedI + "I", 1000) + "X", repeated("i", 2000) + "x"},
+        LongCase{"i_3000_against_runs_one_short", repeated(repeated("I", 2999) + "x", 10) + repeated("i", 3000),
+                 repeated("i", 3000)},
+        LongCase{"i_3000_against_runs_one_short_in_dotted_capitals",
+                 repeated(repeated(kDottedI, 2999) + "x", 5) + repeated(kDottedI, 2999), repeated("i", 3000)},
+        LongCase{"ik_1500_in_turn_with_kelvin_signs", repeated(repeated("IK", 749) + "x", 10) + repeated("i" + kKelvin, 750),
+                 repeated("ik", 750)},
+        LongCase{"ik_1500_in_a_utf16_file",
+                 "\xFF\xFE" + repeated(std::string("I\0", 2) + std::string("\x2A\x21", 2), 1499) +
+                     std::string("i\0", 2) + std::string("x\0", 2) + repeated(std::string("i\0k\0", 4), 750),
+                 repeated("ik", 750)},
+        LongCase{"ik_1500_absent_from_a_utf16be_file",
+                 "\xFE\xFF" + repeated(std::string("\0I\0K", 4), 1400) + std::string("\0x", 2) +
+                     repeated(std::string("\0I\0K", 4), 749),
+                 repeated("ik", 750)}),
+    testing::PrintToStringParamName());
+
+// A long needle of letters of two lengths: the longest occurrence counts
+// for the carry (İ takes two bytes in UTF-8, the Kelvin sign three, every
+// character two in UTF-16).
+TEST(MatcherLongNeedle, CarriesTheLongestSpelling) {
+  EXPECT_EQ(Matcher(repeated("i", 100000)).carry(), 200000u - 1);
+  EXPECT_EQ(Matcher(repeated("ik", 50000)).carry(), 250000u - 1);
+  const Matcher m(repeated("ik", 50000) + "x");
+  EXPECT_EQ(m.findIn(repeated("IK", 50000) + "X"), 0);
+  EXPECT_EQ(m.findIn(repeated("IK", 49999) + "X"), -1);
+}
+
 // A UTF-8 character split by a chunk boundary, at every place.
 TEST(MatcherReading, SequenceSplitAcrossChunks) {
   const std::string file = "xx" "M\xC3\x9CLLER" "yy";
