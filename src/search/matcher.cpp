@@ -188,6 +188,10 @@ class ByCharacters {
       if (chars[id] < small_.size()) small_[chars[id]] = static_cast<std::uint32_t>(id);
       else large_.emplace(chars[id], static_cast<std::uint32_t>(id));
     }
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      byteIds_[b] = numberOf(readChar(Reading::Cp1252, &byte, 1).lower);
+    }
     // failure_[q]: the longest proper border of the needle's first q + 1 characters.
     for (std::size_t q = 1, k = 0; q < needle_.size(); ++q) {
       while (k > 0 && needle_[q] != needle_[k]) k = failure_[k - 1];
@@ -205,13 +209,15 @@ class ByCharacters {
     std::vector<std::size_t> starts(m);  // of the last m characters read, by count modulo m
     std::size_t matched = 0, count = 0;
     for (std::size_t p = isUtf16(reading) && offset % 2 != 0 ? 1 : 0; p < n;) {
-      const ReadChar c = readChar(reading, data + p, n - p);
+      // A byte of the code page, or ASCII in UTF-8, by a table.
+      const bool oneByte = reading == Reading::Cp1252 || (reading == Reading::Utf8 && data[p] < 0x80);
+      const ReadChar c = oneByte ? ReadChar{0, 1} : readChar(reading, data + p, n - p);
       if (c.length == 0) {
         matched = 0;
         p += step;
         continue;
       }
-      const std::uint32_t id = numberOf(c.lower);
+      const std::uint32_t id = oneByte ? byteIds_[data[p]] : numberOf(c.lower);
       while (matched > 0 && needle_[matched] != id) matched = failure_[matched - 1];
       if (needle_[matched] == id) ++matched;
       starts[count++ % m] = p;
@@ -235,6 +241,7 @@ class ByCharacters {
   std::vector<std::uint32_t> needle_;
   std::vector<std::size_t> failure_;
   std::array<std::uint32_t, 256> small_;
+  std::array<std::uint32_t, 256> byteIds_;  // each code-page byte's character
   std::unordered_map<char32_t, std::uint32_t> large_;
 };
 
@@ -292,7 +299,7 @@ struct Candidates {
 // Characters the checks of a pass may look at for each place it scans before
 // the chunk is searched by characters alone: far more than any needle of
 // prose takes, so that the faster scan keeps every ordinary search.
-constexpr std::size_t kLooksPerByte = 8;
+constexpr std::size_t kLooksPerByte = 4;
 
 // The earliest occurrence of the pass's readings that starts before `limit`
 // and lies wholly in [data, data + n); -1 when none does.

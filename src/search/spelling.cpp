@@ -1,7 +1,6 @@
 #include "search/spelling.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -106,6 +105,14 @@ Form utf16Form(char32_t c, bool bigEndian) {
   return f;
 }
 
+// Whether the form's bytes are at s: compared here rather than by memcmp,
+// which costs a call for one to four bytes.
+bool sameBytes(const Form& f, const unsigned char* s) {
+  for (std::size_t k = 0; k < f.length; ++k)
+    if (f.bytes[k] != s[k]) return false;
+  return true;
+}
+
 // UTF-8 text as it stands: a leading U+FEFF is a character like any other.
 QString fromUtf8(std::string_view utf8) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -167,9 +174,7 @@ std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned
   for (std::size_t i = from; i < spelling.size(); ++i) {
     ++looked;
     const CharForms& forms = spelling[i];
-    const auto holds = [&](const Form& f) {
-      return f.length <= avail - at && std::memcmp(f.bytes.data(), s + at, f.length) == 0;
-    };
+    const auto holds = [&](const Form& f) { return f.length <= avail - at && sameBytes(f, s + at); };
     const auto form = std::find_if(forms.begin(), forms.end(), holds);
     if (form == forms.end()) return kNoSpan;
     at += form->length;
@@ -183,9 +188,7 @@ std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned 
   for (std::size_t i = to; i-- > 0;) {
     ++looked;
     const CharForms& forms = spelling[i];
-    const auto holds = [&](const Form& f) {
-      return f.length <= before - back && std::memcmp(f.bytes.data(), s - back - f.length, f.length) == 0;
-    };
+    const auto holds = [&](const Form& f) { return f.length <= before - back && sameBytes(f, s - back - f.length); };
     const auto form = std::find_if(forms.begin(), forms.end(), holds);
     if (form == forms.end()) return kNoSpan;
     back += form->length;
