@@ -196,7 +196,7 @@ class ByCharacters {
     for (std::size_t q = 1, k = 0; q < needle_.size(); ++q) {
       while (k > 0 && needle_[q] != needle_[k]) k = failure_[k - 1];
       if (needle_[q] == needle_[k]) ++k;
-      failure_[q] = k;
+      failure_[q] = static_cast<std::uint32_t>(k);
     }
   }
 
@@ -205,6 +205,7 @@ class ByCharacters {
   std::int64_t find(Reading reading, const unsigned char* data, std::size_t n, std::int64_t offset,
                     std::size_t limit) const {
     const std::size_t m = needle_.size();
+    if (n < m) return -1;  // every character takes a byte at least
     const std::size_t step = isUtf16(reading) ? 2 : 1;
     std::vector<std::size_t> starts(m);  // of the last m characters read, by count modulo m
     std::size_t matched = 0, count = 0;
@@ -239,7 +240,7 @@ class ByCharacters {
   }
 
   std::vector<std::uint32_t> needle_;
-  std::vector<std::size_t> failure_;
+  std::vector<std::uint32_t> failure_;
   std::array<std::uint32_t, 256> small_;
   std::array<std::uint32_t, 256> byteIds_;  // each code-page byte's character
   std::unordered_map<char32_t, std::uint32_t> large_;

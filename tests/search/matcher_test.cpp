@@ -333,6 +333,35 @@ TEST(MatcherLongNeedle, CarriesTheLongestSpelling) {
   EXPECT_EQ(m.findIn(repeated("IK", 49999) + "X"), -1);
 }
 
+// Files of long runs of one letter in its forms, and needles of that letter
+// repeated, with now and then another: places of the run are dense and each
+// check long, so chunks are searched by characters as well as by the run.
+TEST(MatcherDifferential, AgreesWithTheRuleWhereChecksCostMost) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"a", "A"}, {"i", "I", kDottedI}, {"k", "K", kKelvin}, {"i", "I", kDottedI, "k", "K", kKelvin}};
+  std::mt19937 rng(77);
+  const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<std::string>& letters = forms[below(forms.size())];
+    const std::size_t period = 5 + below(200);
+    std::string file;
+    for (std::size_t n = below(3000); n > 0; --n) file += below(period) == 0 ? "x" : letters[below(letters.size())];
+    std::string needle;
+    for (std::size_t n = 1 + below(2 * period); n > 0; --n)
+      needle += below(3 * period) == 0 ? "x" : lowercase(letters[below(letters.size())]);
+    const bool utf16File = below(4) == 0;
+    const std::string searched = utf16File ? utf16(QString::fromStdString(file).toStdU16String(), below(2) == 0) : file;
+    const std::int64_t expected = naiveFind(searched, needle);
+    for (const auto kernel : kernels()) {
+      const Matcher matcher(needle, kernel);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel) << ", needle of "
+                                      << needle.size() << " bytes");
+      ASSERT_EQ(findInExact(matcher, searched), expected);
+      ASSERT_EQ(findStreaming(matcher, searched, [&] { return 64 + below(2000); }), expected);
+    }
+  }
+}
+
 // A UTF-8 character split by a chunk boundary, at every place.
 TEST(MatcherReading, SequenceSplitAcrossChunks) {
   const std::string file = "xx" "M\xC3\x9CLLER" "yy";
