@@ -1,7 +1,6 @@
 #include "search/bytefilter.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <tuple>
 
@@ -120,24 +119,30 @@ ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   }
 }
 
-ByteFilter::Rating ByteFilter::rate(const std::vector<ByteSet>& run) {
-  // The two rarest positions that the vector kernels can test, as the
-  // constructor picks them; else the rarest of all, for the scalar scan.
-  std::optional<unsigned> lowest, next;
-  unsigned lowestOfAll = UINT_MAX;
-  for (const ByteSet& set : run) {
-    const unsigned score = scoreOf(set);
-    lowestOfAll = std::min(lowestOfAll, score);
-    if (!isSmall(set)) continue;
-    if (!lowest || score < *lowest) {
-      next = lowest;
-      lowest = score;
-    } else if (!next || score < *next) {
-      next = score;
-    }
+ByteFilter::Rater::Position ByteFilter::Rater::position(const ByteSet& set) { return {scoreOf(set), isSmall(set)}; }
+
+// The positions that the constructor picks: the two rarest that the vector
+// kernels can test, else the rarest of all for the scalar scan.
+void ByteFilter::Rater::add(Position p) {
+  lowestOfAll_ = std::min(lowestOfAll_, p.score);
+  if (!p.small) return;
+  if (!lowest_ || p.score < *lowest_) {
+    next_ = lowest_;
+    lowest_ = p.score;
+  } else if (!next_ || p.score < *next_) {
+    next_ = p.score;
   }
-  if (!lowest) return {false, rateOf(lowestOfAll)};
-  return {true, next ? rateOf(*lowest) * rateOf(*next) : rateOf(*lowest)};
+}
+
+ByteFilter::Rating ByteFilter::Rater::rating() const {
+  if (!lowest_) return {false, rateOf(lowestOfAll_)};
+  return {true, next_ ? rateOf(*lowest_) * rateOf(*next_) : rateOf(*lowest_)};
+}
+
+ByteFilter::Rating ByteFilter::rate(const std::vector<ByteSet>& run) {
+  Rater rater;
+  for (const ByteSet& set : run) rater.add(Rater::position(set));
+  return rater.rating();
 }
 
 ScanFilter ByteFilter::view() const {

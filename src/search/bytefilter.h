@@ -4,8 +4,10 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/kernel.h"
@@ -47,6 +49,24 @@ class ByteFilter {
     double passRate;
   };
   static Rating rate(const std::vector<ByteSet>& run);
+
+  // The same, position by position, for runs that share their positions'
+  // sets: each set is rated once, however often it recurs.
+  class Rater {
+   public:
+    struct Position {
+      unsigned score;  // how common its bytes are, together
+      bool small;      // at most two bytes: the vector kernels can test it
+    };
+    static Position position(const ByteSet& set);
+    void add(Position p);
+    Rating rating() const;
+
+   private:
+    // The two lowest scores of small positions, and the lowest of all.
+    std::optional<unsigned> lowest_, next_;
+    unsigned lowestOfAll_ = UINT_MAX;
+  };
 
   std::size_t length() const { return run_.size(); }
   // Roughly the share of file positions that pass the two first tests.

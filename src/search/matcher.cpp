@@ -80,23 +80,6 @@ struct Pass {
   static double scanCost(ByteFilter::Rating r) { return (r.vector ? 1.0 : 10.0) + 64 * r.passRate; }
 };
 
-// The run of byte sets spelt by characters [begin, end) alike in every reading,
-// or by the lead bytes of character `begin` alone when `leadOnly` is set.
-std::vector<ByteSet> runSets(const std::vector<std::pair<Reading, Spelling>>& readings, std::size_t begin,
-                             std::size_t end, bool leadOnly) {
-  std::vector<ByteSet> sets;
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t length = leadOnly ? 1 : *uniformLength(readings.front().second[i]);
-    for (std::size_t k = 0; k < length; ++k) {
-      ByteSet set;
-      for (const auto& [reading, spelling] : readings)
-        for (const Form& f : spelling[i]) set.add(f.bytes[k]);
-      sets.push_back(set);
-    }
-  }
-  return sets;
-}
-
 // The fewest and the most bytes that characters [0, end) of a spelling take.
 std::pair<std::size_t, std::size_t> prefixRange(const Spelling& spelling, std::size_t end) {
   std::size_t least = 0, most = 0;
@@ -113,41 +96,69 @@ std::pair<std::size_t, std::size_t> prefixRange(const Spelling& spelling, std::s
 // the run that is cheapest to scan for.
 Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::size_t chars) {
   // A character belongs in a run when it takes one length, the same in
-  // every reading: its length then, else 0. Worked out once for each
-  // distinct character.
+  // every reading: its length then, else 0. Each distinct character is
+  // worked out once: its byte sets, position by position, taken alike in
+  // every reading (a character of several lengths: its lead bytes alone),
+  // and how rare each is.
   const Spelling& front = readings.front().second;
-  std::vector<std::size_t> lengthOf;
+  struct Distinct {
+    std::size_t length;  // 0: not in one length in every reading
+    std::vector<ByteSet> sets;
+    std::vector<ByteFilter::Rater::Position> rated;
+  };
+  std::vector<Distinct> distinct;
   std::vector<std::size_t> uniform(chars, 0);
   for (std::size_t i = 0; i < chars; ++i) {
     const std::uint32_t id = front.charId(i);
-    if (id == lengthOf.size()) {
+    if (id == distinct.size()) {
       const auto length = uniformLength(front[i]);
       bool same = length.has_value();
       for (const auto& [reading, spelling] : readings) same = same && uniformLength(spelling[i]) == length;
-      lengthOf.push_back(same ? *length : 0);
+      Distinct d{same ? *length : 0, {}, {}};
+      for (std::size_t k = 0; k < std::max<std::size_t>(d.length, 1); ++k) {
+        ByteSet set;
+        for (const auto& [reading, spelling] : readings)
+          for (const Form& f : spelling[i]) set.add(f.bytes[k]);
+        d.sets.push_back(set);
+        d.rated.push_back(ByteFilter::Rater::position(set));
+      }
+      distinct.push_back(std::move(d));
     }
-    uniform[i] = lengthOf[id];
+    uniform[i] = distinct[id].length;
   }
+  // A run: characters [begin, end) in one length alike in every reading, or
+  // the lead bytes of character `begin` alone.
   struct Choice {
     std::size_t begin, end;
     bool leadOnly;
   };
+  const auto positions = [&](const Choice& c, const auto& visit) {
+    for (std::size_t i = c.begin; i < c.end; ++i) {
+      const Distinct& d = distinct[front.charId(i)];
+      for (std::size_t k = 0; k < (c.leadOnly ? 1 : d.length); ++k) visit(d, k);
+    }
+  };
   // Runs are rated without making their filters: a long needle has many.
   std::optional<Choice> best;
-  std::vector<ByteSet> bestSets;
+  std::size_t bestLength = 0;
   double bestCost = 0;
   const auto consider = [&](Choice c) {
-    std::vector<ByteSet> sets = runSets(readings, c.begin, c.end, c.leadOnly);
-    const double cost = Pass::scanCost(ByteFilter::rate(sets));
-    if (!best || cost < bestCost || (cost == bestCost && sets.size() > bestSets.size())) {
+    ByteFilter::Rater rater;
+    std::size_t length = 0;
+    positions(c, [&](const Distinct& d, std::size_t k) {
+      rater.add(d.rated[k]);
+      ++length;
+    });
+    const double cost = Pass::scanCost(rater.rating());
+    if (!best || cost < bestCost || (cost == bestCost && length > bestLength)) {
       best = c;
-      bestSets = std::move(sets);
+      bestLength = length;
       bestCost = cost;
     }
   };
   // The lead bytes of a character that varies in length are the same
   // choice wherever it recurs: the first place of each is tried.
-  std::vector<bool> leadTried(lengthOf.size(), false);
+  std::vector<bool> leadTried(distinct.size(), false);
   for (std::size_t i = 0; i < chars;) {
     if (!uniform[i]) {
       if (!leadTried[front.charId(i)]) consider({i, i + 1, true});
@@ -160,6 +171,8 @@ Pass makePass(const std::vector<std::pair<Reading, Spelling>>& readings, std::si
     consider({i, end, false});
     i = end;
   }
+  std::vector<ByteSet> bestSets;
+  positions(*best, [&](const Distinct& d, std::size_t k) { bestSets.push_back(d.sets[k]); });
 
   Pass pass{ByteFilter(std::move(bestSets)), {}, best->begin, false, SIZE_MAX, 0, 0};
   for (const auto& [reading, spelling] : readings) {
