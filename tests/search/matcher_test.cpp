@@ -417,6 +417,33 @@ TEST(Lowercase, AnyCharacterTypedAsTheFileSpellsItIsFound) {
   }
 }
 
+// The check reads the characters before the run backwards, which finds one
+// occurrence only because no form of a character ends another (nor begins
+// one, for the forward reading): so for every character, in every reading.
+TEST(Lowercase, NoFormOfACharacterBeginsOrEndsAnother) {
+  const auto endsWith = [](const Form& a, const Form& b) {
+    return std::equal(b.bytes.begin(), b.bytes.begin() + b.length, a.bytes.begin() + (a.length - b.length));
+  };
+  const auto beginsWith = [](const Form& a, const Form& b) {
+    return std::equal(b.bytes.begin(), b.bytes.begin() + b.length, a.bytes.begin());
+  };
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (QChar::isSurrogate(c)) continue;
+    const std::string needle = lowercase(QStringView(QChar::fromUcs4(c)).toString().toStdString());
+    for (const Reading r : {Reading::Cp1252, Reading::Utf8, Reading::Utf16LE, Reading::Utf16BE}) {
+      const auto spelling = spell(needle, r);
+      if (!spelling) continue;
+      const CharForms& forms = (*spelling)[0];
+      for (const Form& a : forms)
+        for (const Form& b : forms)
+          if (&a != &b && b.length <= a.length) {
+            ASSERT_FALSE(endsWith(a, b) || beginsWith(a, b))
+                << "U+" << std::hex << static_cast<unsigned>(c) << " in reading " << static_cast<int>(r);
+          }
+    }
+  }
+}
+
 TEST(MatcherDifferential, AgreesWithTheRuleOnUnicodeFiles) {
   // Letters whose cases fold in one byte, in two, not at all, in every reading.
   // The capitals of another length (İ, the Kelvin, Ångström and Ohm signs,
