@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "search/matcher.h"
@@ -84,6 +85,29 @@ const std::string& eeeText() {
     return t;
   }();
   return text;
+}
+
+// 1 MB of "i" with an "x" every 100 bytes, for needles of thousands of i.
+const std::string& iWithXText() {
+  static const std::string text = [] {
+    std::string t;
+    while (t.size() < 1000000) t += std::string(99, 'I') + "x";
+    return t;
+  }();
+  return text;
+}
+
+// Needles of letters whose capitals take other lengths in UTF-8 (İ, the
+// Kelvin sign), as a long paste would bring them.
+const std::string& longNeedle(std::size_t chars, bool withK, bool endsInX) {
+  static std::map<std::tuple<std::size_t, bool, bool>, std::string> made;
+  auto [it, added] = made.try_emplace({chars, withK, endsInX});
+  if (added) {
+    std::mt19937 rng(3);
+    for (std::size_t k = 0; k < chars; ++k) it->second += withK && rng() % 2 ? 'k' : 'i';
+    if (endsInX) it->second += 'x';
+  }
+  return it->second;
 }
 
 void scanWhole(benchmark::State& state, std::string_view needle, const std::string& text, Matcher::Kernel kernel) {
@@ -184,6 +208,24 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark((std::string("Matcher/compile/") + n.name).c_str(),
                                  [n](benchmark::State& s) { compile(s, n.text); })
         ->Unit(benchmark::kMicrosecond);
+  // Long pastes: the work grows with the string alone, whatever its letters.
+  for (const std::size_t chars : {20000, 40000, 100000, 1000000})
+    benchmark::RegisterBenchmark(("Matcher/compile/i_and_k_" + std::to_string(chars)).c_str(),
+                                 [chars](benchmark::State& s) { compile(s, longNeedle(chars, true, false)); })
+        ->Unit(benchmark::kMillisecond);
+  // 2 000 "i" and an "x": the run is the "x", and the i before it are
+  // checked once a place; 2 000 "i" alone: the check would look at about 99
+  // characters a byte, and the file is searched by characters.
+  benchmark::RegisterBenchmark("Matcher/i_2000_x/x_every_100_bytes",
+                               [](benchmark::State& s) {
+                                 scanWhole(s, longNeedle(2000, false, true), iWithXText(), Matcher::bestKernel());
+                               })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Matcher/i_2000/x_every_100_bytes",
+                               [](benchmark::State& s) {
+                                 scanWhole(s, longNeedle(2000, false, false), iWithXText(), Matcher::bestKernel());
+                               })
+      ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

@@ -1,8 +1,9 @@
 #include "search/spelling.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include <QByteArray>
 #include <QChar>
@@ -34,6 +35,32 @@ std::vector<char32_t> formsOf(char32_t c) {
   for (const Shared& s : kShared)
     if (s.small == c) add(s.capital);
   return chars;
+}
+
+// The bytes that the code page's table lowercases to c: the inverse of the
+// table, made once, so that spelling a character costs no pass over the page.
+std::span<const unsigned char> cp1252Bytes(char32_t c) {
+  struct Entry {
+    char32_t lower;
+    unsigned char byte;
+  };
+  static const std::array<Entry, 256> inverse = [] {
+    std::array<Entry, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      t[b] = {lowercaseChar(cp1252::toUnicode(byte)), byte};
+    }
+    std::sort(t.begin(), t.end(), [](const Entry& x, const Entry& y) { return x.lower < y.lower; });
+    return t;
+  }();
+  static const std::array<unsigned char, 256> bytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = inverse[k].byte;
+    return t;
+  }();
+  const auto [lo, hi] = std::equal_range(inverse.begin(), inverse.end(), Entry{c, 0},
+                                         [](const Entry& x, const Entry& y) { return x.lower < y.lower; });
+  return {bytes.data() + (lo - inverse.begin()), static_cast<std::size_t>(hi - lo)};
 }
 
 Form utf8Form(char32_t c) {
@@ -78,6 +105,14 @@ Form utf16Form(char32_t c, bool bigEndian) {
   return f;
 }
 
+// Whether the form's bytes are at s: compared here rather than by memcmp,
+// which costs a call for one to four bytes.
+bool sameBytes(const Form& f, const unsigned char* s) {
+  for (std::size_t k = 0; k < f.length; ++k)
+    if (f.bytes[k] != s[k]) return false;
+  return true;
+}
+
 // UTF-8 text as it stands: a leading U+FEFF is a character like any other.
 QString fromUtf8(std::string_view utf8) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -109,12 +144,15 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
   const auto needle = decodeUtf8(needleUtf8);
   if (!needle) return std::nullopt;
   Spelling spelling;
+  spelling.chars_.reserve(needle->size());
+  std::unordered_map<char32_t, std::uint32_t> ids;
   for (const char32_t c : *needle) {
+    const auto [it, added] = ids.try_emplace(c, static_cast<std::uint32_t>(spelling.distinct_.size()));
+    spelling.chars_.push_back(it->second);
+    if (!added) continue;
     CharForms forms;
     if (reading == Reading::Cp1252) {
-      for (int b = 0; b < 256; ++b)
-        if (lowercaseChar(cp1252::toUnicode(static_cast<unsigned char>(b))) == c)
-          forms.push_back(Form{{static_cast<unsigned char>(b)}, 1});
+      for (const unsigned char b : cp1252Bytes(c)) forms.push_back(Form{{b}, 1});
     } else {
       for (const char32_t x : formsOf(c))
         forms.push_back(reading == Reading::Utf8 ? utf8Form(x) : utf16Form(x, reading == Reading::Utf16BE));
@@ -124,27 +162,73 @@ std::optional<Spelling> spell(std::string_view needleUtf8, Reading reading) {
     std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
       return std::tie(a.length, a.bytes) < std::tie(b.length, b.bytes);
     });
-    spelling.push_back(std::move(forms));
+    spelling.distinct_.push_back(std::move(forms));
+    spelling.distinctChars_ += c;
   }
   return spelling;
 }
 
-std::size_t occurrenceAt(const Spelling& spelling, const unsigned char* s, std::size_t avail) {
+std::size_t spanAfter(const Spelling& spelling, std::size_t from, const unsigned char* s, std::size_t avail,
+                      std::size_t& looked) {
   std::size_t at = 0;
-  for (const CharForms& forms : spelling) {
-    const auto holds = [&](const Form& f) {
-      return f.length <= avail - at && std::memcmp(f.bytes.data(), s + at, f.length) == 0;
-    };
+  for (std::size_t i = from; i < spelling.size(); ++i) {
+    ++looked;
+    const CharForms& forms = spelling[i];
+    const auto holds = [&](const Form& f) { return f.length <= avail - at && sameBytes(f, s + at); };
     const auto form = std::find_if(forms.begin(), forms.end(), holds);
-    if (form == forms.end()) return 0;
+    if (form == forms.end()) return kNoSpan;
     at += form->length;
   }
   return at;
 }
 
+std::size_t spanBefore(const Spelling& spelling, std::size_t to, const unsigned char* s, std::size_t before,
+                       std::size_t& looked) {
+  std::size_t back = 0;
+  for (std::size_t i = to; i-- > 0;) {
+    ++looked;
+    const CharForms& forms = spelling[i];
+    const auto holds = [&](const Form& f) { return f.length <= before - back && sameBytes(f, s - back - f.length); };
+    const auto form = std::find_if(forms.begin(), forms.end(), holds);
+    if (form == forms.end()) return kNoSpan;
+    back += form->length;
+  }
+  return back;
+}
+
+ReadChar readChar(Reading reading, const unsigned char* s, std::size_t avail) {
+  if (avail == 0) return {};
+  if (reading == Reading::Cp1252) return {lowercaseChar(cp1252::toUnicode(s[0])), 1};
+  if (reading == Reading::Utf8) {
+    const unsigned char lead = s[0];
+    if (lead < 0x80) return {lowercaseChar(lead), 1};
+    const std::size_t n = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || n > avail) return {};
+    char32_t c = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((s[k] & 0xC0) != 0x80) return {};
+      c = c << 6 | (s[k] & 0x3F);
+    }
+    // Overlong forms and surrogates are not UTF-8.
+    constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[n] || c > 0x10FFFF || QChar::isSurrogate(c)) return {};
+    return {lowercaseChar(c), n};
+  }
+  const bool bigEndian = reading == Reading::Utf16BE;
+  const auto unit = [&](std::size_t k) -> char16_t {
+    return static_cast<char16_t>(bigEndian ? s[k] << 8 | s[k + 1] : s[k + 1] << 8 | s[k]);
+  };
+  if (avail < 2) return {};
+  const char16_t u = unit(0);
+  if (!QChar::isSurrogate(u)) return {lowercaseChar(u), 2};
+  if (!QChar::isHighSurrogate(u) || avail < 4 || !QChar::isLowSurrogate(unit(2))) return {};
+  return {lowercaseChar(QChar::surrogateToUcs4(u, unit(2))), 4};
+}
+
 std::size_t longestOccurrence(const Spelling& spelling) {
   std::size_t n = 0;
-  for (const CharForms& forms : spelling) {
+  for (std::size_t i = 0; i < spelling.size(); ++i) {
+    const CharForms& forms = spelling[i];
     std::size_t longest = 0;
     for (const Form& f : forms) longest = std::max(longest, f.length);
     n += longest;

@@ -265,6 +265,103 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"utf8_truncated_sequence", "m\xC3", "mü", false}),
     testing::PrintToStringParamName());
 
+// Needles of thousands of characters whose letters take two lengths (i and
+// İ, k and the Kelvin sign), against files of long runs of them: the
+// characters before the run are checked once, and a chunk whose checks cost
+// too much is searched by characters.
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+struct LongCase {
+  const char* name;
+  std::string file;
+  std::string needle;  // as Start leaves it
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class MatcherLongNeedle : public testing::TestWithParam<LongCase> {};
+
+TEST_P(MatcherLongNeedle, AgreesWithTheRuleOnEveryKernel) {
+  const LongCase& c = GetParam();
+  const std::int64_t expected = naiveFind(c.file, c.needle);
+  for (const auto kernel : kernels()) {
+    SCOPED_TRACE(kernelName(kernel));
+    const Matcher m(c.needle, kernel);
+    EXPECT_EQ(findInExact(m, c.file), expected);
+    for (const std::size_t fresh : {std::size_t{997}, std::size_t{1} << 16})
+      EXPECT_EQ(findStreaming(m, c.file, [&] { return fresh; }), expected) << "chunks of " << fresh;
+  }
+}
+
+const std::string kDottedI = "\xC4\xB0", kKelvin = "\xE2\x84\xAA";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatcherLongNeedle,
+    testing::Values(
+        LongCase{"i_2000_then_x_against_an_x_every_100_bytes", repeated(repeated("I", 99) + "x", 300),
+                 repeated("i", 2000) + "x"},
+        LongCase{"i_2000_then_x_found_in_capitals_of_both_lengths",
+                 repeated(repeated("i", 99) + "x", 100) + repeated(kDottedI + "I", 1000) + "X", repeated("i", 2000) + "x"},
+        LongCase{"i_3000_against_runs_one_short", repeated(repeated("I", 2999) + "x", 10) + repeated("i", 3000),
+                 repeated("i", 3000)},
+        LongCase{"i_3000_against_runs_one_short_in_dotted_capitals",
+                 repeated(repeated(kDottedI, 2999) + "x", 5) + repeated(kDottedI, 2999), repeated("i", 3000)},
+        LongCase{"ik_1500_in_turn_with_kelvin_signs", repeated(repeated("IK", 749) + "x", 10) + repeated("i" + kKelvin, 750),
+                 repeated("ik", 750)},
+        LongCase{"ik_1500_in_a_utf16_file",
+                 "\xFF\xFE" + repeated(std::string("I\0", 2) + std::string("\x2A\x21", 2), 1499) +
+                     std::string("i\0", 2) + std::string("x\0", 2) + repeated(std::string("i\0k\0", 4), 750),
+                 repeated("ik", 750)},
+        LongCase{"ik_1500_absent_from_a_utf16be_file",
+                 "\xFE\xFF" + repeated(std::string("\0I\0K", 4), 1400) + std::string("\0x", 2) +
+                     repeated(std::string("\0I\0K", 4), 749),
+                 repeated("ik", 750)}),
+    testing::PrintToStringParamName());
+
+// A long needle of letters of two lengths: the longest occurrence counts
+// for the carry (İ takes two bytes in UTF-8, the Kelvin sign three, every
+// character two in UTF-16).
+TEST(MatcherLongNeedle, CarriesTheLongestSpelling) {
+  EXPECT_EQ(Matcher(repeated("i", 100000)).carry(), 200000u - 1);
+  EXPECT_EQ(Matcher(repeated("ik", 50000)).carry(), 250000u - 1);
+  const Matcher m(repeated("ik", 50000) + "x");
+  EXPECT_EQ(m.findIn(repeated("IK", 50000) + "X"), 0);
+  EXPECT_EQ(m.findIn(repeated("IK", 49999) + "X"), -1);
+}
+
+// Files of long runs of one letter in its forms, and needles of that letter
+// repeated, with now and then another: places of the run are dense and each
+// check long, so chunks are searched by characters as well as by the run.
+TEST(MatcherDifferential, AgreesWithTheRuleWhereChecksCostMost) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"a", "A"}, {"i", "I", kDottedI}, {"k", "K", kKelvin}, {"i", "I", kDottedI, "k", "K", kKelvin}};
+  std::mt19937 rng(77);
+  const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<std::string>& letters = forms[below(forms.size())];
+    const std::size_t period = 5 + below(200);
+    std::string file;
+    for (std::size_t n = below(3000); n > 0; --n) file += below(period) == 0 ? "x" : letters[below(letters.size())];
+    std::string needle;
+    for (std::size_t n = 1 + below(2 * period); n > 0; --n)
+      needle += below(3 * period) == 0 ? "x" : lowercase(letters[below(letters.size())]);
+    const bool utf16File = below(4) == 0;
+    const std::string searched = utf16File ? utf16(QString::fromStdString(file).toStdU16String(), below(2) == 0) : file;
+    const std::int64_t expected = naiveFind(searched, needle);
+    for (const auto kernel : kernels()) {
+      const Matcher matcher(needle, kernel);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel) << ", needle of "
+                                      << needle.size() << " bytes");
+      ASSERT_EQ(findInExact(matcher, searched), expected);
+      ASSERT_EQ(findStreaming(matcher, searched, [&] { return 64 + below(2000); }), expected);
+    }
+  }
+}
+
 // A UTF-8 character split by a chunk boundary, at every place.
 TEST(MatcherReading, SequenceSplitAcrossChunks) {
   const std::string file = "xx" "M\xC3\x9CLLER" "yy";
@@ -316,6 +413,33 @@ TEST(Lowercase, AnyCharacterTypedAsTheFileSpellsItIsFound) {
     ASSERT_GE(m.findIn(utf16(typed.toStdU16String(), true)), 0);
     if (const auto byte = cp1252::fromUnicode(c)) {
       ASSERT_EQ(m.findIn(std::string(1, static_cast<char>(*byte))), 0);
+    }
+  }
+}
+
+// The check reads the characters before the run backwards, which finds one
+// occurrence only because no form of a character ends another (nor begins
+// one, for the forward reading): so for every character, in every reading.
+TEST(Lowercase, NoFormOfACharacterBeginsOrEndsAnother) {
+  const auto endsWith = [](const Form& a, const Form& b) {
+    return std::equal(b.bytes.begin(), b.bytes.begin() + b.length, a.bytes.begin() + (a.length - b.length));
+  };
+  const auto beginsWith = [](const Form& a, const Form& b) {
+    return std::equal(b.bytes.begin(), b.bytes.begin() + b.length, a.bytes.begin());
+  };
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (QChar::isSurrogate(c)) continue;
+    const std::string needle = lowercase(QStringView(QChar::fromUcs4(c)).toString().toStdString());
+    for (const Reading r : {Reading::Cp1252, Reading::Utf8, Reading::Utf16LE, Reading::Utf16BE}) {
+      const auto spelling = spell(needle, r);
+      if (!spelling) continue;
+      const CharForms& forms = (*spelling)[0];
+      for (const Form& a : forms)
+        for (const Form& b : forms)
+          if (&a != &b && b.length <= a.length) {
+            ASSERT_FALSE(endsWith(a, b) || beginsWith(a, b))
+                << "U+" << std::hex << static_cast<unsigned>(c) << " in reading " << static_cast<int>(r);
+          }
     }
   }
 }

@@ -14,14 +14,18 @@ namespace trawl::test {
 namespace {
 
 // The rule itself: at each position, the piece of the file as long as the
-// needle (shorter at the end), lowercased, equals the needle.
+// needle (shorter at the end), lowercased, equals the needle. Compared byte
+// by byte up to the first that differs, so that a needle of thousands stays
+// cheap to check against.
 std::int64_t naiveCp1252(std::string_view file, std::string_view needleUtf8) {
   const auto needle = cp1252::encode(needleUtf8);
   if (!needle) return -1;
   for (std::size_t p = 0; p < file.size(); ++p) {
-    std::string piece(file.substr(p, needle->size()));
-    for (char& c : piece) c = static_cast<char>(cp1252::toLower(static_cast<unsigned char>(c)));
-    if (piece == *needle) return static_cast<std::int64_t>(p);
+    if (file.size() - p < needle->size()) break;
+    std::size_t k = 0;
+    while (k < needle->size() && static_cast<char>(cp1252::toLower(static_cast<unsigned char>(file[p + k]))) == (*needle)[k])
+      ++k;
+    if (k == needle->size()) return static_cast<std::int64_t>(p);
   }
   return -1;
 }

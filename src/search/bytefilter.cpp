@@ -1,4 +1,4 @@
-#include "search/bytepattern.h"
+#include "search/bytefilter.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +31,26 @@ constexpr std::array<std::uint16_t, 256> kByteFrequency = [] {
   return f;
 }();
 
+// How common the bytes of a set are, together.
+unsigned scoreOf(const ByteSet& set) {
+  unsigned score = 0;
+  for (int w = 0; w < 4; ++w)
+    for (auto word = set.words()[w]; word != 0; word &= word - 1) score += kByteFrequency[64 * w + std::countr_zero(word)];
+  return score;
+}
+
+double rateOf(unsigned score) { return std::min(1.0, score / 10000.0); }
+
+// A position the vector kernels can test: at most two bytes. Counted bit by
+// bit, as a long needle asks it of many sets and the build assumes no
+// population-count instruction.
+bool isSmall(const ByteSet& set) {
+  int n = 0;
+  for (auto word : set.words())
+    for (; word != 0 && n <= 2; word &= word - 1) ++n;
+  return n <= 2;
+}
+
 std::array<unsigned char, 2> asPair(const std::vector<unsigned char>& members) {
   return {members.front(), members.back()};
 }
@@ -45,7 +65,7 @@ std::vector<unsigned char> ByteSet::members() const {
   return out;
 }
 
-Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
+ByteFilter::ByteFilter(std::vector<ByteSet> run) : run_(std::move(run)) {
   const std::size_t m = run_.size();
   for (const ByteSet& s : run_) words_.insert(words_.end(), s.words().begin(), s.words().end());
 
@@ -53,10 +73,10 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   std::vector<unsigned> score(m, 0);
   for (std::size_t i = 0; i < m; ++i) {
     members[i] = run_[i].members();
-    for (auto b : members[i]) score[i] += kByteFrequency[b];
+    score[i] = scoreOf(run_[i]);
   }
-  const auto small = [&](std::size_t i) { return members[i].size() <= 2; };
-  const auto rate = [&](std::size_t i) { return std::min(1.0, score[i] / 10000.0); };
+  const auto small = [&](std::size_t i) { return isSmall(run_[i]); };
+  passRate_ = rate(run_).passRate;
 
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < m; ++i)
@@ -71,7 +91,6 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   if (!first) {
     // No position fits the vector kernels: the scalar scan tests the rarest.
     first_ = second_ = static_cast<std::size_t>(std::min_element(score.begin(), score.end()) - score.begin());
-    passRate_ = rate(first_);
     makeTables();
     return;
   }
@@ -91,7 +110,6 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   firstBytes_ = asPair(members[first_]);
   secondBytes_ = asPair(members[second_]);
   vector_ = true;
-  passRate_ = second ? rate(first_) * rate(second_) : rate(first_);
   for (std::size_t i = 0; i < m; ++i)
     if (i != first_ && i != second_ && small(i)) refine_.push_back(i);
   std::stable_sort(refine_.begin(), refine_.end(), [&](std::size_t a, std::size_t b) { return score[a] < score[b]; });
@@ -101,7 +119,33 @@ Filter::Filter(std::vector<ByteSet> run) : run_(std::move(run)) {
   }
 }
 
-ScanFilter Filter::view() const {
+ByteFilter::Rater::Position ByteFilter::Rater::position(const ByteSet& set) { return {scoreOf(set), isSmall(set)}; }
+
+// The positions that the constructor picks: the two rarest that the vector
+// kernels can test, else the rarest of all for the scalar scan.
+void ByteFilter::Rater::add(Position p) {
+  lowestOfAll_ = std::min(lowestOfAll_, p.score);
+  if (!p.small) return;
+  if (!lowest_ || p.score < *lowest_) {
+    next_ = lowest_;
+    lowest_ = p.score;
+  } else if (!next_ || p.score < *next_) {
+    next_ = p.score;
+  }
+}
+
+ByteFilter::Rating ByteFilter::Rater::rating() const {
+  if (!lowest_) return {false, rateOf(lowestOfAll_)};
+  return {true, next_ ? rateOf(*lowest_) * rateOf(*next_) : rateOf(*lowest_)};
+}
+
+ByteFilter::Rating ByteFilter::rate(const std::vector<ByteSet>& run) {
+  Rater rater;
+  for (const ByteSet& set : run) rater.add(Rater::position(set));
+  return rater.rating();
+}
+
+ScanFilter ByteFilter::view() const {
   ScanFilter f{};
   f.sets = words_.data();
   f.length = run_.size();

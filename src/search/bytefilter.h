@@ -4,8 +4,10 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/kernel.h"
@@ -34,16 +36,42 @@ class ByteSet {
 };
 
 // A run of byte sets and the order in which a kernel tests it.
-class Filter {
+class ByteFilter {
  public:
   // The rarest positions of the run, by a table of how common bytes are in
   // prose. An empty run, or one with an empty set, is not allowed.
-  explicit Filter(std::vector<ByteSet> run);
+  explicit ByteFilter(std::vector<ByteSet> run);
+
+  // What the filter of a run would be like, worked out without making it:
+  // whether the vector kernels run it, and its passRate().
+  struct Rating {
+    bool vector;
+    double passRate;
+  };
+  static Rating rate(const std::vector<ByteSet>& run);
+
+  // The same, position by position, for runs that share their positions'
+  // sets: each set is rated once, however often it recurs.
+  class Rater {
+   public:
+    struct Position {
+      unsigned score;  // how common its bytes are, together
+      bool small;      // at most two bytes: the vector kernels can test it
+    };
+    static Position position(const ByteSet& set);
+    void add(Position p);
+    Rating rating() const;
+
+   private:
+    // The two lowest scores of small positions, and the lowest of all.
+    std::optional<unsigned> lowest_, next_;
+    unsigned lowestOfAll_ = UINT_MAX;
+  };
 
   std::size_t length() const { return run_.size(); }
   // Roughly the share of file positions that pass the two first tests.
   double passRate() const { return passRate_; }
-  // The plain view the kernels read; valid while this Filter lives unmoved.
+  // The plain view the kernels read; valid while this ByteFilter lives unmoved.
   ScanFilter view() const;
 
  private:
