@@ -19,8 +19,9 @@ if [ "${TRAWL_SHOWS_WINDOW_INSIDE:-}" != 1 ]; then
   export XDG_RUNTIME_DIR=$work/runtime TRAWL_SHOWS_WINDOW_LOG=$work/program.log
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  # For sanitizer builds: what the system's libraries leak is not ours.
-  export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # For sanitizer builds: what the system's libraries leak is not ours,
+  # and the program's own output is compared, so the report of it is left out.
+  export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
   TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@" && status=0 || status=$?
   echo "--"
