@@ -71,13 +71,14 @@ QFont windowFont(double points) {
 Form1::Form1(RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
+      logPath_(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath)),
       run_(*this, options) {
   setObjectName(QLatin1String(ObjectName::window));
   setWindowTitle(QStringLiteral("Trawl Mark"));
   setWindowIcon(QApplication::windowIcon());
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
-  createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
+  createControls(logPath_);
 }
 
 Form1::~Form1() { delete resultsWindow_; }
@@ -215,7 +216,7 @@ void Form1::showFileCount() { fileCountLabel_->setText(QString::number(fileList_
 void Form1::onStartClicked() { run_.start(); }
 void Form1::onStopClicked() { run_.stop(); }
 void Form1::onPauseClicked() { run_.pause(); }
-void Form1::onHelpClicked() { showHoldingBox(messages::help()); }
+void Form1::onHelpClicked() { showHoldingBox(messages::help(logPath_)); }
 
 void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
   const QString folder = QString::fromUtf8(path);
