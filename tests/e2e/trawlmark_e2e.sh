@@ -8,7 +8,8 @@
 # Usage: trawlmark_e2e.sh path/to/trawlmark
 # With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png,
 # results-window.png, main-window-30000-files.png,
-# main-window-10-digit-position.png and, with tint2 installed, taskbar.png
+# main-window-10-digit-position.png, main-window-long-name.png and, with
+# tint2 installed, taskbar.png
 # (the task bar while both windows are open) there.
 set -euo pipefail
 
@@ -223,6 +224,17 @@ if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
   # Read past 10^9 bytes, the position shows 10 digits.
   wait_for "a 10-digit position" sh -c "[ \$(awk '/^rchar/{print \$2}' /proc/$program_pid/io) -gt 1100000000 ]"
   shoot "$main" main-window-10-digit-position.png
+  close_program
+
+  # A file name far longer than the current-file label: cut in the middle.
+  long=$work/long
+  mkdir -p "$long"
+  printf 'needle\n' >"$long/report_29999_of_the_nightly_trawl_of_the_archive_server.txt"
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$long" >"$settings"
+  start_program
+  search "needle"
+  wait_for "the results window" window_named "Text Search Results"
+  shoot "$main" main-window-long-name.png
   close_program
 fi
 
