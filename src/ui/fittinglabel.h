@@ -24,9 +24,9 @@ struct FitRule {
 };
 // A number keeps its leading digits; its digits stay apart down to half width.
 inline constexpr FitRule kNumberFit{50, Qt::ElideRight};
-// A file name keeps its start and its end ("report_2…_29999.txt"): names of
-// one folder often differ only at one end. Letters need more width than
-// digits to be read.
+// A file name keeps its start and its end ("report_2999…_server.txt"): the
+// names of one folder often differ only near one end. Letters need more
+// width than digits to be read.
 inline constexpr FitRule kNameFit{80, Qt::ElideMiddle};
 
 // The widest, largest form of `text` that fits `width` pixels: `font` as it
