@@ -71,14 +71,13 @@ QFont windowFont(double points) {
 Form1::Form1(RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      logPath_(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath)),
       run_(*this, options) {
   setObjectName(QLatin1String(ObjectName::window));
   setWindowTitle(QStringLiteral("Trawl Mark"));
   setWindowIcon(QApplication::windowIcon());
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
-  createControls(logPath_);
+  createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
 }
 
 Form1::~Form1() { delete resultsWindow_; }
@@ -114,6 +113,7 @@ void Form1::createControls(const QString& logPath) {
       label(this, ObjectName::lengthLabel, QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Number);
   keepLogBox_ = place(new QCheckBox(QStringLiteral("Keep Log"), this), ObjectName::keepLogBox, 3480, 1920, 1095, 255);
   keepLogBox_->setToolTip(logPath);
+  logPath_ = logPath;
   helpButton_ = button(this, ObjectName::helpButton, QStringLiteral("Help"), 4560, 1920, 615, 255);
 
   QWidget::setTabOrder(folderList_, startButton_);

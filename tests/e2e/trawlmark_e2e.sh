@@ -8,8 +8,7 @@
 # Usage: trawlmark_e2e.sh path/to/trawlmark
 # With TRAWL_E2E_SCREENSHOTS=folder, saves main-window.png,
 # results-window.png, main-window-30000-files.png,
-# main-window-10-digit-position.png, main-window-long-name.png and, with
-# tint2 installed, taskbar.png
+# main-window-10-digit-position.png and, with tint2 installed, taskbar.png
 # (the task bar while both windows are open) there.
 set -euo pipefail
 
@@ -226,7 +225,8 @@ if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
   shoot "$main" main-window-10-digit-position.png
   close_program
 
-  # A file name far longer than the current-file label: cut in the middle.
+  # A file name far longer than the current-file label, cut in the middle:
+  # main-window-long-name.png.
   long=$work/long
   mkdir -p "$long"
   printf 'needle\n' >"$long/report_29999_of_the_nightly_trawl_of_the_archive_server.txt"
