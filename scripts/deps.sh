@@ -13,6 +13,9 @@ test=(libgtest-dev strace xvfb xauth openbox xdotool x11-utils imagemagick deskt
 # Desktop tests: a window-manager close (wmctrl), screen-reader names over
 # AT-SPI on a session bus, and captions with DejaVu Sans as the only font.
 test+=(wmctrl dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core)
+# What a screen reader speaks: Orca, speaking through speech-dispatcher and
+# espeak-ng into a null sound device; unshare gives it a namespace of its own.
+test+=(orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak-ng util-linux)
 bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
 fuzz=(clang libclang-rt-dev)
 

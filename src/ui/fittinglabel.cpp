@@ -6,8 +6,7 @@
 namespace trawl {
 namespace {
 
-// Below these, digits stop being easy to tell apart at 96 dots per inch.
-constexpr int kNarrowestStretch = 50;
+// Below this, characters stop being easy to tell apart at 96 dots per inch.
 constexpr double kSmallestPoints = 7.5;
 constexpr double kPointStep = 0.25;
 // Boxes of the layout touch or overlap by a pixel ("Bytes Read:" 0 "of" 0):
@@ -18,7 +17,7 @@ int advance(const QFont& font, const QString& text) { return QFontMetrics(font).
 
 }  // namespace
 
-FittedText fitText(const QFont& font, const QString& text, int width) {
+FittedText fitText(const QFont& font, const QString& text, int width, const FitRule& rule) {
   const int full = advance(font, text);
   if (full <= width) return {font, text, false};
 
@@ -26,12 +25,12 @@ FittedText fitText(const QFont& font, const QString& text, int width) {
   // down, since rounded advances do not scale exactly.
   QFont narrow = font;
   const int estimate = static_cast<int>(100LL * std::max(width, 0) / full);
-  for (int stretch = std::min(99, estimate + 2); stretch >= kNarrowestStretch; --stretch) {
+  for (int stretch = std::min(99, estimate + 2); stretch >= rule.narrowestStretch; --stretch) {
     narrow.setStretch(stretch);
     if (advance(narrow, text) <= width) return {narrow, text, false};
   }
 
-  narrow.setStretch(kNarrowestStretch);
+  narrow.setStretch(rule.narrowestStretch);
   if (font.pointSizeF() > kSmallestPoints) {
     for (double points = font.pointSizeF() - kPointStep; points >= kSmallestPoints; points -= kPointStep) {
       narrow.setPointSizeF(points);
@@ -39,7 +38,7 @@ FittedText fitText(const QFont& font, const QString& text, int width) {
     }
     narrow.setPointSizeF(kSmallestPoints);
   }
-  return {narrow, QFontMetrics(narrow).elidedText(text, Qt::ElideRight, width), true};
+  return {narrow, QFontMetrics(narrow).elidedText(text, rule.cut, width), true};
 }
 
 FittingLabel::FittingLabel(const QString& text, const QFont& font, Value value, QWidget* parent)
@@ -51,7 +50,7 @@ FittingLabel::FittingLabel(const QString& text, const QFont& font, Value value, 
 
 void FittingLabel::setText(const QString& text) {
   whole_ = text;
-  if (value_ == Value::Shown) {
+  if (value_ != Value::Caption) {
     setToolTip(text);
     setAccessibleDescription(text);
   }
@@ -64,7 +63,8 @@ void FittingLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void FittingLabel::fit() {
-  const FittedText fitted = fitText(base_, whole_, contentsRect().width() - kGap);
+  const FittedText fitted =
+      fitText(base_, whole_, contentsRect().width() - kGap, value_ == Value::Name ? kNameFit : kNumberFit);
   cut_ = fitted.cut;
   if (font() != fitted.font) setFont(fitted.font);
   QLabel::setText(fitted.text);

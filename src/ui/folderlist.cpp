@@ -1,5 +1,6 @@
 #include "ui/folderlist.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -120,6 +121,28 @@ void FolderList::activate(const QModelIndex& index) {
   const QByteArray folder = index.data(kPathRole).toByteArray();
   std::error_code reason;
   if (!open(folder, &reason)) emit openFailed(folder, reason);
+}
+
+void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    QListWidget::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous);  // the list view's layer only adds the focus event
+}
+
+void FolderList::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  // After the focus event that Qt sends for the list itself, once this
+  // returns; else the reader stays on the list and never hears the entry.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid()) return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentIndex().row());  // no hidden rows: the row is the child
+        QAccessible::updateAccessibility(&focus);
+      },
+      Qt::QueuedConnection);
 }
 
 void FolderList::fill(const std::vector<QByteArray>& subfolders) {

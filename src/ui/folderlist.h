@@ -42,6 +42,13 @@ class FolderList : public QListWidget {
   // A folder that cannot be opened or does not respond; the list stays.
   void openFailed(const QByteArray& path, std::error_code reason);
 
+ protected:
+  // A screen reader follows the current entry while the list has the
+  // keyboard, and is told nothing of it otherwise: filling the list from a
+  // drive change must not take its focus away from the drive list.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
   QByteArray absolute(const QByteArray& path) const;
   void activate(const QModelIndex& index);

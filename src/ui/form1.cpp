@@ -16,7 +16,7 @@
 #include <limits>
 
 #include "settings/settings.h"
-#include "ui/accessiblecombobox.h"
+#include "ui/accessibility.h"
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
 #include "ui/fittinglabel.h"
@@ -98,7 +98,7 @@ Form2* Form1::resultsWindow() const { return resultsWindow_; }
 
 void Form1::createControls(const QString& logPath) {
   // Before any control: an accessible interface is made once, at first use.
-  nameComboBoxesByTheirAccessibleName();
+  installAccessibleInterfaces();
   folderList_ = place(new FolderList(this), ObjectName::folderList, 120, 120, 1575, 1665);
   driveList_ = place(new DriveList(this), ObjectName::driveList, 120, 1850, 1575, 315);
   fileList_ = place(new FileList(this), ObjectName::fileList, 1800, 120, 1575, 2040);
@@ -112,19 +112,20 @@ void Form1::createControls(const QString& logPath) {
   fileCountCaption_ =
       label(this, ObjectName::fileCountCaption, QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
   fileCountLabel_ =
-      label(this, ObjectName::fileCountLabel, QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Shown);
+      label(this, ObjectName::fileCountLabel, QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Number);
   currentFileCaption_ =
       label(this, ObjectName::currentFileCaption, QStringLiteral("Current File:"), 3480, 1200, 855, 255);
   currentFileLabel_ =
-      label(this, ObjectName::currentFileLabel, QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Shown);
+      label(this, ObjectName::currentFileLabel, QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Name);
   positionCaption_ = label(this, ObjectName::positionCaption, QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
   positionLabel_ =
-      label(this, ObjectName::positionLabel, QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Shown);
+      label(this, ObjectName::positionLabel, QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Number);
   ofCaption_ = label(this, ObjectName::ofCaption, QStringLiteral("of"), 5040, 1560, 255, 255);
   lengthLabel_ =
-      label(this, ObjectName::lengthLabel, QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Shown);
+      label(this, ObjectName::lengthLabel, QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Number);
   keepLogBox_ = place(new QCheckBox(QStringLiteral("Keep Log"), this), ObjectName::keepLogBox, 3480, 1920, 1095, 255);
   keepLogBox_->setToolTip(logPath);
+  logPath_ = logPath;
   helpButton_ = button(this, ObjectName::helpButton, QStringLiteral("Help"), 4560, 1920, 615, 255);
 
   QWidget::setTabOrder(folderList_, startButton_);
@@ -137,6 +138,11 @@ void Form1::createControls(const QString& logPath) {
 
   // For screen readers: what would be read as nothing or as a bare value.
   findCaption_->setBuddy(searchBox_);
+  // Each value is labelled by its caption, so a reader says "Files in Folder: 2".
+  fileCountCaption_->setBuddy(fileCountLabel_);
+  currentFileCaption_->setBuddy(currentFileLabel_);
+  positionCaption_->setBuddy(positionLabel_);
+  ofCaption_->setBuddy(lengthLabel_);
   folderList_->setAccessibleName(QStringLiteral("Folder"));
   fileList_->setAccessibleName(QStringLiteral("Text files"));
   driveList_->setAccessibleName(QStringLiteral("Drive"));
@@ -254,7 +260,7 @@ void Form1::showFileCount() { fileCountLabel_->setText(QString::number(fileList_
 void Form1::onStartClicked() { run_.start(); }
 void Form1::onStopClicked() { run_.stop(); }
 void Form1::onPauseClicked() { run_.pause(); }
-void Form1::onHelpClicked() { showHoldingBox(messages::help()); }
+void Form1::onHelpClicked() { showHoldingBox(messages::help(logPath_)); }
 
 QString Form1::whyNotOpened(const QByteArray& path, std::error_code reason) {
   const QString folder = QString::fromUtf8(path);

@@ -128,6 +128,8 @@ class Form1 : public QWidget, public RunWindow {
   QCheckBox* keepLogBox_;
   QPushButton* helpButton_;
 
+  // Where a run appends its report when Keep Log is ticked.
+  QString logPath_;
   QPointer<Form2> resultsWindow_;
   bool unloaded_ = false;
   // Last: destroyed first, so the run lets go of the window before the

@@ -24,13 +24,15 @@ void showError(QWidget* parent, const QString& text) {
   showBox(parent, text, BoxStyle::Critical, QStringLiteral("Error"));
 }
 
-QString help() {
+QString help(const QString& logPath) {
   return QStringLiteral(
-      "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
-      "directory, for a certain sting of text. You can keep log files (C:\\trawlmrk.log), and you can "
-      "pause the actions of the process. Remember, that it could take a long time to search through "
-      "many different text files, especially large ones, and you may want to turn on the log, for "
-      "bigger jobs.");
+             "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
+             "directory, for a certain sting of text. You can keep log files (") +
+         logPath +
+         QStringLiteral(
+             "), and you can pause the actions of the process. Remember, that it could take a long time to "
+             "search through many different text files, especially large ones, and you may want to turn on "
+             "the log, for bigger jobs.");
 }
 
 QString emptySearchString() { return QStringLiteral("You must first enter a text string to search for."); }

@@ -24,7 +24,8 @@ void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString
 // The box every error is told in: the critical style, titled "Error".
 void showError(QWidget* parent, const QString& text);
 
-QString help();
+// The log's place is where the program appends to it.
+QString help(const QString& logPath);
 QString emptySearchString();
 QString paused();
 QString cannotStart(std::error_code reason);

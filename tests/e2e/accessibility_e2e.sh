@@ -9,20 +9,12 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-skip=77
-python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
+source "$here/lib.sh"
 
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run openbox xdotool xprop dbus-run-session; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
-  done
-  [ -x "$launcher" ] || { echo "SKIP: at-spi2-core is not installed (scripts/deps.sh test)"; exit $skip; }
-  "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit $skip; }
+  need_atspi_desktop
   TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$program"
 fi
-
-source "$here/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-a11y-XXXXXX")
 pids=()
@@ -57,6 +49,7 @@ expect() {  # role|name|description as read
   grep -qxF "$1" "$work/tree.txt" || fail "not read as \"$1\"; the reader gets:
 $(cat "$work/tree.txt")"
 }
+expect "frame|Trawl Mark|"
 expect "list|Folder|"
 expect "list|Text files|"
 expect "combo box|Drive|"
@@ -77,6 +70,7 @@ xdotool mousemove --window "$main" 256 48 click 1
 wait_for "the results window" window_named "Text Search Results"
 wait_for "the report on the accessibility bus" sh -c "'$python' '$here/atspi_names.py' Trawlmark | grep -qxF 'text|Report|'"
 read_tree
+expect "frame|Text Search Results|"
 expect "label|Current file|b.txt"
 expect "label|File length|3"
 echo "read over AT-SPI:"

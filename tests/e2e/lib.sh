@@ -22,3 +22,18 @@ start_window_manager() {  # log file
   pids+=($!)
   wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
+
+# The accessibility bus and the system's Python with its AT-SPI bindings.
+launcher=/usr/libexec/at-spi-bus-launcher
+python=/usr/bin/python3
+
+# Exits 77 (skipped), saying what is missing for a desktop that a screen
+# reader reads: Xvfb, openbox, xdotool, a session bus and AT-SPI.
+need_atspi_desktop() {
+  local tool
+  for tool in xvfb-run openbox xdotool xprop dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit 77; }
+  done
+  [ -x "$launcher" ] || { echo "SKIP: at-spi2-core is not installed (scripts/deps.sh test)"; exit 77; }
+  "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+}

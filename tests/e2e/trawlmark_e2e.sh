@@ -335,6 +335,18 @@ if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ]; then
   wait_for "a 10-digit position" sh -c "[ \$(awk '/^rchar/{print \$2}' /proc/$program_pid/io) -gt 1100000000 ]"
   shoot "$main" main-window-10-digit-position.png
   close_program
+
+  # A file name far longer than the current-file label, cut in the middle:
+  # main-window-long-name.png.
+  long=$work/long
+  mkdir -p "$long"
+  printf 'needle\n' >"$long/report_29999_of_the_nightly_trawl_of_the_archive_server.txt"
+  printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$long" >"$settings"
+  start_program
+  search "needle"
+  wait_for "the results window" window_named "Text Search Results"
+  shoot "$main" main-window-long-name.png
+  close_program
 fi
 
 echo "PASS"

@@ -1,14 +1,20 @@
 // What a screen reader gets from the windows: a name for every control that
-// would otherwise be read as nothing or as its value, values whole, and the
-// keyboard on the report when the results window opens.
+// would otherwise be read as nothing or as its value, values whole and
+// labelled by their captions, the drive list's volume as its text, focus
+// from the folder list only while it has the keyboard, both windows as
+// windows, and the keyboard on the report when the results window opens.
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <ostream>
+#include <vector>
 
+#include "ui/drivelist.h"
+#include "ui/folderlist.h"
 #include "ui/form2.h"
 #include "uitest.h"
 
@@ -19,6 +25,48 @@ QString accessible(QWidget* widget, QAccessible::Text what) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
   return face ? face->text(what) : QStringLiteral("<not accessible>");
 }
+
+// All of an object's text as its text interface gives it.
+QString accessibleText(QWidget* widget) {
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(widget)->textInterface();
+  return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text interface>");
+}
+
+// The accessibility events the windows send, taken in place of the
+// platform's bridge while one of these lives. Qt sends none while no
+// platform bridge is active (the offscreen platform has none; ui_on_x11
+// runs these tests with X11's).
+class SentEvents {
+ public:
+  struct Event {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QString inserted;  // for TextInserted
+  };
+
+  SentEvents() : previous_(QAccessible::installUpdateHandler(&record)) { events().clear(); }
+  // The bridge comes up once the accessibility bus has answered.
+  static bool bridgeActive() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;  // it has none
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+  }
+  ~SentEvents() { QAccessible::installUpdateHandler(previous_); }
+  static std::vector<Event>& events() {
+    static std::vector<Event> all;
+    return all;
+  }
+
+ private:
+  static void record(QAccessibleEvent* event) {
+    QString inserted;
+    if (event->type() == QAccessible::TextInserted)
+      inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    events().push_back({event->type(), event->object(), event->child(), inserted});
+  }
+
+  QAccessible::UpdateHandler previous_;
+};
 
 struct NameCase {
   const char* control;
@@ -45,6 +93,101 @@ INSTANTIATE_TEST_SUITE_P(Rows, AccessibleNameTest,
                          [](const auto& info) { return std::string(info.param.control); });
 
 using AccessibilityTest = WindowTest;
+
+// Flat review reads a value beside its caption, "Files in Folder: 2", only
+// when the value is the label's text: its fixed name alone hid it.
+TEST_F(AccessibilityTest, EachValueIsReadAsItsWholeTextAndLabelledByItsCaption) {
+  const auto form = open();
+  form->setCurrentFile("report_29999_of_the_nightly_trawl_of_the_archive.txt");
+  form->setPosition(15'728'640);
+  form->setLength(9'999'999'999'999);
+  const struct {
+    const char* caption;
+    const char* value;
+    const char* whole;
+  } rows[] = {{"Label8", "Label9", "3"},
+              {"Label5", "Label1", "report_29999_of_the_nightly_trawl_of_the_archive.txt"},
+              {"Label6", "Label2", "15728640"},
+              {"Label7", "Label3", "9999999999999"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    QLabel* caption = control<QLabel>(*form, row.caption);
+    QWidget* value = control<QWidget>(*form, row.value);
+    EXPECT_EQ(accessibleText(value), row.whole);
+    EXPECT_EQ(accessible(value, QAccessible::Value), row.whole);
+    EXPECT_EQ(caption->buddy(), value);
+    const auto labels = QAccessible::queryAccessibleInterface(value)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->object(), caption);
+  }
+  EXPECT_EQ(control<QLabel>(*form, "Label8")->text(), "Files in Folder:");
+}
+
+TEST_F(AccessibilityTest, BothWindowsAreWindowsNotFillers) {
+  const auto form = open();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(form.get())->role(), QAccessible::Window);
+  form->showReport("report");
+  ASSERT_NE(form->resultsWindow(), nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(form->resultsWindow())->role(), QAccessible::Window);
+}
+
+// A reader takes a combo box's value from its text; a change of the volume is
+// sent as the new text inserted, which is then the selection. The folder
+// list, refilled by the change, says nothing: the keyboard stays on the
+// drive list.
+TEST_F(AccessibilityTest, TheDriveListTellsItsVolumeAndTheFolderListKeepsQuietMeanwhile) {
+  if (!SentEvents::bridgeActive()) GTEST_SKIP() << "no accessibility bridge here (tests/e2e/with_atspi.sh gives one)";
+  const auto form = open();
+  DriveList* drives = control<DriveList>(*form, "Drive1");
+  const std::string disk = dir.mkdir("disk");
+  drives->setVolumeSource([&] { return QList<DriveList::Volume>{{"/"}, {QString::fromStdString(disk)}}; });
+  ASSERT_TRUE(drives->setSelectionText("/"));
+  form->activateWindow();
+  drives->setFocus();
+  ASSERT_TRUE(waitFor([&] { return drives->hasFocus(); }));
+  EXPECT_EQ(accessibleText(drives), "/");
+
+  const SentEvents sent;
+  QTest::keyClick(drives, Qt::Key_Down);
+  ASSERT_EQ(drives->selectionText(), QString::fromStdString(disk));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(accessibleText(drives), QString::fromStdString(disk));
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(drives)->textInterface();
+  int start = -1, end = -1;
+  ASSERT_EQ(text->selectionCount(), 1);
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, static_cast<int>(disk.size())));
+  bool toldTheVolume = false;
+  for (const SentEvents::Event& event : SentEvents::events()) {
+    if (event.type == QAccessible::TextInserted && event.object == drives)
+      toldTheVolume = event.inserted == QString::fromStdString(disk);
+    EXPECT_FALSE(event.type == QAccessible::Focus && event.object != drives)
+        << "focus from " << event.object->objectName().toStdString();
+  }
+  EXPECT_TRUE(toldTheVolume);
+}
+
+// Qt sends the list's own focus when it gains the keyboard; the current
+// entry's follows, so that the reader says which folder is open.
+TEST_F(AccessibilityTest, TheFolderListTellsItsCurrentFolderWhenItGainsTheKeyboard) {
+  if (!SentEvents::bridgeActive()) GTEST_SKIP() << "no accessibility bridge here (tests/e2e/with_atspi.sh gives one)";
+  const auto form = open();
+  FolderList* folders = control<FolderList>(*form, "Dir1");
+  control<QLineEdit>(*form, "Text2")->setFocus();
+  form->activateWindow();
+  ASSERT_TRUE(waitFor([&] { return control<QLineEdit>(*form, "Text2")->hasFocus(); }));
+
+  const SentEvents sent;
+  folders->setFocus();
+  const auto toldTheEntry = [&] {
+    for (const SentEvents::Event& event : SentEvents::events())
+      if (event.type == QAccessible::Focus && event.object == folders && event.child == folders->currentRow())
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(waitFor(toldTheEntry));
+  EXPECT_EQ(folders->currentItem()->text(), QString::fromStdString(homeFolder()).section('/', -1));
+}
 
 TEST_F(AccessibilityTest, TheFindCaptionLabelsTheSearchBoxWithNoVisibleChange) {
   const auto form = open();

@@ -1,6 +1,7 @@
-// The number labels in their small boxes: a number is drawn whole while it
-// can be drawn legibly, cut with an ellipsis past that, never cut silently,
-// and its tooltip and accessible description always hold it whole.
+// The value labels in their small boxes: a number or a file name is drawn
+// whole while it can be drawn legibly, cut with an ellipsis past that (a
+// name in the middle), never cut silently, and its tooltip and accessible
+// description always hold it whole.
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -99,16 +100,62 @@ TEST_F(FittingLabelTest, ANumberShrunkOrCutReturnsToTheFullFontWhenItFitsAgain) 
   EXPECT_EQ(label->font(), full);
 }
 
-// Long file names in the current-file label follow the same rule.
-TEST_F(FittingLabelTest, ALongFileNameIsVisiblyCutAndDescribedWhole) {
+struct NameCase {
+  const char* name;
+  const char* file;
+};
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
+
+class FittingLabelNameTest : public WindowTest, public testing::WithParamInterface<NameCase> {};
+
+// A long file name in the current-file label keeps its start and its end
+// around "…" (the names of a 30 000-file folder differ at the end, which a
+// cut at the end hides), drawn at a readable size: a number's rule would
+// condense it to half width first. The tooltip and the accessible value
+// hold it whole.
+TEST_P(FittingLabelNameTest, ALongFileNameIsCutInTheMiddleAtAReadableSizeAndDescribedWhole) {
   const auto form = open();
   const FittingLabel* label = control<FittingLabel>(*form, "Label1");
-  const std::string name = "a file name far too long for the label beside Current File.txt";
-  form->setCurrentFile(name);
-  EXPECT_TRUE(label->text().endsWith(kEllipsis)) << label->text().toStdString();
-  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
-  EXPECT_EQ(label->toolTip(), QString::fromStdString(name));
-  EXPECT_EQ(label->accessibleDescription(), QString::fromStdString(name));
+  const QString name = QString::fromUtf8(GetParam().file);
+  form->setCurrentFile(GetParam().file);
+
+  const QString drawn = label->text();
+  EXPECT_TRUE(label->isCut());
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn), label->contentsRect().width());
+  const qsizetype cut = drawn.indexOf(kEllipsis);
+  ASSERT_GT(cut, 0) << drawn.toStdString();
+  ASSERT_LT(cut, drawn.size() - 1) << drawn.toStdString();
+  EXPECT_TRUE(name.startsWith(drawn.left(cut))) << drawn.toStdString();
+  EXPECT_TRUE(name.endsWith(drawn.mid(cut + 1))) << drawn.toStdString();
+  EXPECT_GE(label->font().pointSizeF(), 7.5);
+  EXPECT_GE(label->font().stretch() == QFont::AnyStretch ? 100 : label->font().stretch(), 80);
+  EXPECT_EQ(label->toolTip(), name);
+  EXPECT_EQ(label->accessibleDescription(), name);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(const_cast<FittingLabel*>(label));
+  EXPECT_EQ(face->text(QAccessible::Value), name);
+  ASSERT_NE(face->textInterface(), nullptr);
+  EXPECT_EQ(face->textInterface()->text(0, face->textInterface()->characterCount()), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FittingLabelNameTest,
+    testing::Values(NameCase{"FarTooLong", "a file name far too long for the label beside Current File.txt"},
+                    NameCase{"ThirtyThousandthReport", "report_29999_of_the_nightly_trawl_of_the_archive.txt"},
+                    NameCase{"OneLongWord", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.txt"},
+                    NameCase{"Accented", "résumé de la réunion du comité d'entreprise, version définitive.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A short name after a cut one is drawn whole again, at the full font.
+TEST_F(FittingLabelTest, AShortFileNameAfterALongOneIsDrawnWholeAtTheFullFont) {
+  const auto form = open();
+  const FittingLabel* label = control<FittingLabel>(*form, "Label1");
+  const QFont full = label->font();
+  form->setCurrentFile("report_29999_of_the_nightly_trawl_of_the_archive.txt");
+  ASSERT_TRUE(label->isCut());
+  form->setCurrentFile("a.txt");
+  EXPECT_EQ(label->text(), "a.txt");
+  EXPECT_FALSE(label->isCut());
+  EXPECT_EQ(label->font(), full);
 }
 
 struct FitCase {
@@ -148,6 +195,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, FitTextTest,
                                          FitCase{"NeedsNarrowingAndSmaller", "12345678901", 33, false},
                                          FitCase{"TooLongEvenSmallest", "9223372036854775807", 33, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The names' rule on its own, in rooms of a share of the name's full width:
+// condensed only down to 80 %, then smaller down to 7.5 points, then cut in
+// the middle.
+TEST(FitTextNameTest, CondensesANameOnlySoFarThenCutsItInTheMiddle) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSizeF(8.25);
+  const QString name = QStringLiteral("report_29999_of_the_nightly_trawl.txt");
+  const int full = QFontMetrics(font).horizontalAdvance(name);
+  for (const int percent : {100, 90, 60, 30}) {
+    SCOPED_TRACE(percent);
+    const int width = full * percent / 100;
+    const FittedText fitted = fitText(font, name, width, kNameFit);
+    EXPECT_LE(QFontMetrics(fitted.font).horizontalAdvance(fitted.text), width);
+    EXPECT_GE(fitted.font.stretch() == QFont::AnyStretch ? 100 : fitted.font.stretch(), 80);
+    EXPECT_GE(fitted.font.pointSizeF(), 7.5);
+    if (percent >= 90) {
+      EXPECT_FALSE(fitted.cut);
+      EXPECT_EQ(fitted.text, name);
+    } else {
+      // 60 % would fit a number's half width whole; a name is cut instead.
+      EXPECT_TRUE(fitted.cut);
+      const qsizetype cut = fitted.text.indexOf(kEllipsis);
+      EXPECT_GT(cut, 0) << fitted.text.toStdString();
+      EXPECT_LT(cut, fitted.text.size() - 1) << fitted.text.toStdString();
+    }
+  }
+}
 
 }  // namespace
 }  // namespace trawl::test

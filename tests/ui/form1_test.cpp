@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, TabGoesThroughTheControlsInOrder) {
   EXPECT_EQ(order, QStringList({"Dir1", "Command1", "Drive1", "Text2", "Command2", "Command3", "Command4", "Check1"}));
 }
 
-TEST_F(MainWindowTest, HelpShowsItsTextInAnErrorBox) {
+TEST_F(MainWindowTest, HelpShowsItsTextWithTheRealLogPathInAnErrorBox) {
   const auto form = open();
   QTest::mouseClick(control<QPushButton>(*form, "Command4"), Qt::LeftButton);
   ASSERT_EQ(boxes.seen().size(), 1u);
@@ -210,12 +210,14 @@ TEST_F(MainWindowTest, HelpShowsItsTextInAnErrorBox) {
   EXPECT_EQ(box.title, "Error");
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons, 1);
+  // The log where the run appends to it, not on a drive this platform has not.
   EXPECT_EQ(box.text,
             "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
-            "directory, for a certain sting of text. You can keep log files (C:\\trawlmrk.log), and you can "
-            "pause the actions of the process. Remember, that it could take a long time to search through "
-            "many different text files, especially large ones, and you may want to turn on the log, for "
-            "bigger jobs.");
+            "directory, for a certain sting of text. You can keep log files (" +
+                QString::fromStdString(logPath) +
+                "), and you can pause the actions of the process. Remember, that it could take a long time to "
+                "search through many different text files, especially large ones, and you may want to turn on "
+                "the log, for bigger jobs.");
 }
 
 // Each step is checked before any further event is handled.

@@ -1,0 +1,163 @@
+#include "ui/accessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <algorithm>
+
+#include "ui/fittinglabel.h"
+
+namespace trawl {
+namespace {
+
+// A text that can be read and not changed: no caret, no selection. Its
+// characters share the widget's box evenly, since what is drawn may be
+// narrowed or cut; enough for a reader to place it on its line.
+class ReadOnlyText : public QAccessibleTextInterface {
+ public:
+  virtual QString wholeText() const = 0;
+  virtual QRect screenRect() const = 0;
+  virtual bool wholeTextSelected() const { return false; }
+
+  QString text(int startOffset, int endOffset) const override {
+    return wholeText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(wholeText().size()); }
+  QRect characterRect(int offset) const override {
+    const QRect box = screenRect();
+    const int count = std::max(characterCount(), 1);
+    const int left = box.left() + box.width() * offset / count;
+    const int right = box.left() + box.width() * (offset + 1) / count;
+    return {left, box.top(), std::max(right - left, 1), box.height()};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QRect box = screenRect();
+    if (!box.contains(point) || box.width() <= 0) return -1;
+    return std::min((point.x() - box.left()) * characterCount() / box.width(), characterCount() - 1);
+  }
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = index == 0 && wholeTextSelected() ? characterCount() : 0;
+  }
+  int selectionCount() const override { return wholeTextSelected() && characterCount() > 0 ? 1 : 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void scrollToSubstring(int, int) override {}
+};
+
+// Its text is the chosen entry, wholly selected as a closed drop-down list
+// shows it. A change of the entry is sent as a change of that text, for a
+// reader speaks an inserted text that is the selection; Qt's own change
+// event for a combo box is a name change, which readers skip when the name
+// stays.
+class NamedComboBox : public QAccessibleWidget, public ReadOnlyText {
+ public:
+  explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return box()->currentText();
+    const QString own = QAccessibleWidget::text(t);
+    return t == QAccessible::Name && own.isEmpty() ? box()->currentText() : own;
+  }
+  using ReadOnlyText::text;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString wholeText() const override { return box()->currentText(); }
+  bool wholeTextSelected() const override { return true; }
+  QRect screenRect() const override { return rect(); }
+
+  // The list it drops down, as Qt's own interface offers it.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == box()->view() ? 0 : -1;
+  }
+
+  QStringList actionNames() const override { return QStringList{showMenuAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction())
+      box()->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// The name stays the label's fixed accessible name; the value is its text.
+class ValueLabel : public QAccessibleWidget, public ReadOnlyText {
+ public:
+  explicit ValueLabel(FittingLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? label()->wholeText() : QAccessibleWidget::text(t);
+  }
+  using ReadOnlyText::text;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString wholeText() const override { return label()->wholeText(); }
+  QRect screenRect() const override { return rect(); }
+
+ private:
+  const FittingLabel* label() const { return static_cast<const FittingLabel*>(widget()); }
+};
+
+// Interfaces are made per class from the object's own class up, asking the
+// factories installed last first, before Qt's own for the same class; a
+// plain QWidget is asked about last, after every class of Qt's own.
+QAccessibleInterface* programInterfaces(const QString& className, QObject* object) {
+  if (className == QLatin1String("QComboBox")) {
+    auto* box = qobject_cast<QComboBox*>(object);
+    if (!box || box->isEditable()) return nullptr;
+    // Made once per box: the interface is kept while the box lives.
+    // Made once per box: the interface is kept while the box lives. The new
+    // text goes in before the old one goes out, since a reader says
+    // "Selection deleted" when the whole selected text is removed.
+    QObject::connect(box, &QComboBox::currentTextChanged, box,
+                     [box, shown = box->currentText()](const QString& text) mutable {
+                       QAccessibleTextInsertEvent inserted(box, 0, text);
+                       QAccessible::updateAccessibility(&inserted);
+                       if (!shown.isEmpty()) {
+                         QAccessibleTextRemoveEvent removed(box, static_cast<int>(text.size()), shown);
+                         QAccessible::updateAccessibility(&removed);
+                       }
+                       shown = text;
+                     });
+    return new NamedComboBox(box);
+  }
+  if (className == QLatin1String(FittingLabel::staticMetaObject.className())) {
+    auto* label = qobject_cast<FittingLabel*>(object);
+    return label && label->value() != FittingLabel::Value::Caption ? new ValueLabel(label) : nullptr;
+  }
+  if (className == QLatin1String("QWidget")) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    const bool window = widget && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool);
+    return window ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void installAccessibleInterfaces() {
+  static const bool installed = (QAccessible::installFactory(programInterfaces), true);
+  (void)installed;
+}
+
+}  // namespace trawl
