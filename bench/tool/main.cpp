@@ -1,8 +1,9 @@
-// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING
+// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--log-patience-ms MS] FOLDER STRING
 //
 // Runs the program's own search over FOLDER, with a window that shows
 // nothing, and prints the report; every box goes to stderr as one line.
-// With --log the report is also appended to PATH, as Keep Log does. With
+// With --log the report is also appended to PATH, as Keep Log does, waiting
+// for it as long as the program does (3 s) or --log-patience-ms. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
 // the labels as they stood and how long Stop took, and exits as a closing
 // window does, whatever a worker is still blocked in.
@@ -43,7 +44,8 @@ class ReportPrinter : public trawl::HeadlessWindow {
 };
 
 int usage() {
-  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING\n";
+  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--log-patience-ms MS] "
+               "FOLDER STRING\n";
   return 2;
 }
 
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
       stopAfterMs = std::strtol(argv[i + 1], nullptr, 10);
     else if (std::strcmp(argv[i], "--log") == 0)
       options.logPath = argv[i + 1];
+    else if (std::strcmp(argv[i], "--log-patience-ms") == 0)
+      options.logPatience = std::chrono::milliseconds(std::strtol(argv[i + 1], nullptr, 10));
     else
       return usage();
   }

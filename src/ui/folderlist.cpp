@@ -94,7 +94,7 @@ QByteArray FolderList::absolute(const QByteArray& path) const {
 
 bool FolderList::open(const QByteArray& path, std::error_code* reason) {
   const QByteArray folder = absolute(path);
-  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), kFolderResponseLimit);
+  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), folderResponseLimit());
   if (listed.error) {
     if (reason) *reason = listed.error;
     return false;
