@@ -45,6 +45,9 @@ set +e
 unshare --mount --net --fork --kill-child bash -euo pipefail -c '
   root=$1
   mount --make-rprivate /
+  # Its own mount, so that "/" in the chroot is a mount point: tests that
+  # make a mount namespace of their own can make it private there.
+  mount --bind "$root" "$root"
   ip link set lo up 2>/dev/null || true
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
