@@ -61,13 +61,26 @@ row saved-folder 'StallTest.DISABLED_ASavedFolderThatHangs*' "$dir/parent/hangs"
 row opened-folder 'StallTest.DISABLED_AFolderTheUserOpens*' "$dir/parent/hangs" env TRAWL_STALLED_FOLDER="$dir/parent/hangs"
 
 if [ "$only" = all ] || [ "$only" = mount ]; then
-  # A folder of this disk bound under /mnt in a namespace of our own: a
-  # volume as a user would mount it, seen by this process only.
+  # A folder of a disk bound under /mnt in a namespace of our own: a volume
+  # as a user would mount it, seen by this process only. Not one of a tmpfs
+  # (/tmp on Debian 13), which the drive list rightly leaves out: then one
+  # beside the tests.
+  volume=
+  for base in "$dir" "$(dirname "$test_ui")"; do
+    case $(stat -f -c %T "$base") in
+      tmpfs | ramfs | overlayfs | squashfs) ;;
+      *) volume=$base/trawl-stall-volume; break ;;
+    esac
+  done
   if ! unshare -m true 2>/dev/null; then
     echo "SKIP mount: no private mount namespace here (unshare -m needs root or user namespaces)"
     [ "$only" = mount ] && exit $skip
+  elif [ -z "$volume" ]; then
+    echo "SKIP mount: no folder on a disk here to mount as a volume (only tmpfs or overlay)"
+    [ "$only" = mount ] && exit $skip
   else
-    mkdir -p "$dir/volume"
+    rm -rf "$volume" && mkdir -p "$volume"
+    trap 'rm -rf "$dir" "$volume"' EXIT
     cat >"$dir/in-namespace.sh" <<'INNER'
 set -e
 mount --make-rprivate /
@@ -78,7 +91,7 @@ shift
 exec "$@"
 INNER
     row mount 'StallTest.DISABLED_AVolumeThatHangs*' /mnt/stalled \
-      unshare -m bash "$dir/in-namespace.sh" "$dir/volume" env TRAWL_STALLED_MOUNT=/mnt/stalled
+      unshare -m bash "$dir/in-namespace.sh" "$volume" env TRAWL_STALLED_MOUNT=/mnt/stalled
   fi
 fi
 
