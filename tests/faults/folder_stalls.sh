@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Folders and volumes that hang, made from outside: strace holds every open
-# (and statfs) of one folder for 2 s, four times the 0.5 s the window tests
+# (and statfs) of one folder for 2.5 s, well beyond the 1 s the window tests
 # have the window wait (the program's own 3 s would need a hold of 10 s),
 # in the window tests' own process, which must carry on without it and see
 # the folder as not responding (tests/ui/stall_test.cpp). strace keeps the
@@ -12,8 +12,8 @@ set -uo pipefail
 test_ui=$(realpath "$1")
 only=$2
 skip=77
-delay_us=2000000
-export TRAWL_TEST_PATIENCE_MS=500
+delay_us=2500000
+export TRAWL_TEST_PATIENCE_MS=1000
 
 if ! command -v strace >/dev/null; then echo "SKIP: strace is not installed"; exit $skip; fi
 if ! timeout 20 strace -f -qq -o /dev/null true 2>/dev/null; then echo "SKIP: strace cannot trace a child here"; exit $skip; fi

@@ -133,12 +133,12 @@ stall close-while-a-read-hangs "--stop-after-ms 300" - "labels at stop: b.txt | 
   -P "$b" -e trace=read -e inject=read:delay_enter=2000000
 # A log whose opening hangs: the user is told within a few seconds, the
 # report is still shown, and the program ends without waiting for the log.
-# The tool waits 0.5 s for it, not the program's 3 s, so that a hold of 2 s
+# The tool waits 1 s for it, not the program's 3 s, so that a hold of 2.5 s
 # outlasts it.
 log=$dir/log/trawlmrk.log
 mkdir -p "$dir/log"
-stall log-hangs "--log $log --log-patience-ms 500" "$all_found" "log not responding: $log" \
-  -P "$log" -e trace=openat -e inject=openat:delay_enter=2000000
+stall log-hangs "--log $log --log-patience-ms 1000" "$all_found" "log not responding: $log" \
+  -P "$log" -e trace=openat -e inject=openat:delay_enter=2500000
 
 rm -f "$dir.out" "$dir.err" "$dir.trace"
 if [ $ran -eq 0 ]; then
