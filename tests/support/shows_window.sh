@@ -22,7 +22,10 @@ if [ "${TRAWL_SHOWS_WINDOW_INSIDE:-}" != 1 ]; then
   # For sanitizer builds: what the system's libraries leak is not ours.
   export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
-  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@" && status=0 || status=$?
+  # xvfb-run -a takes the first free display from 99 up; from a number of
+  # its own, two started at once on a busy machine seldom meet.
+  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1024x768x24" bash "$0" "$@" &&
+    status=0 || status=$?
   echo "--"
   cat "$TRAWL_SHOWS_WINDOW_LOG"
   exit $status
