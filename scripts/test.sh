@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings being errors: the normal build (with the
 # package test), an ASan+UBSan build, then the engine and window tests with TSan.
-# The sanitizer trees compile, at a lower priority, while the normal suite
-# runs; each suite starts once its tree is built.
+# The sanitizer trees compile at a lower priority beside the normal tree and
+# while the normal suite runs; each suite starts once its tree is built.
 set -euo pipefail
 set -m  # each background build in a process group of its own, ended with the script
 cd "$(dirname "$0")/.."
@@ -34,19 +34,19 @@ wait_for() {  # name
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Races and locks inside libraries that are not built for ThreadSanitizer
-# (Qt's futexes, libdbus); the file names only those libraries.
+# (Qt's futexes; libdbus, GLib, libxcb); the file names only those libraries.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 declare -A behind
 trap 'for pid in "${behind[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 
-configure test RelWithDebInfo
-cmake --build build/test --parallel "$jobs"
 # -O1, not -O0: the stacks stay readable and the long tables run several
 # times faster.
 sanitized=(Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTRAWL_BUILD_BENCH=OFF)
 build_behind asan "${sanitized[@]}" -DTRAWL_SANITIZE=address,undefined
 build_behind tsan "${sanitized[@]}" -DTRAWL_SANITIZE=thread
+configure test RelWithDebInfo
+cmake --build build/test --parallel "$jobs"
 
 run_tests test
 # A failing row must be told from its name alone.
