@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a job needs, only those that are missing.
-# Usage: scripts/deps.sh [GROUP...]   GROUP: build (default), run, test, bench, fuzz
-# Every group but build also takes build's. No name here carries a version,
+# Usage: scripts/deps.sh [--list] [GROUP...]   GROUP: build (default), run, test, bench, fuzz
+# Every group but build also takes build's. --list prints every name of the
+# groups, installed or not, and installs nothing. No name here carries a version,
 # so the list holds on the next Debian release too.
 set -euo pipefail
 
@@ -19,6 +20,9 @@ test+=(orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak
 bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
 fuzz=(clang libclang-rt-dev)
 
+list=false
+if [ "${1:-}" = --list ]; then list=true; shift; fi
+
 want=()
 for group in "${@:-build}"; do
   case $group in
@@ -31,6 +35,11 @@ for group in "${@:-build}"; do
   esac
 done
 
+if $list; then
+  printf '%s\n' "${want[@]}" | sort -u
+  exit 0
+fi
+
 missing=()
 for p in $(printf '%s\n' "${want[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -38,15 +47,21 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 install=(apt-get install -y --no-install-recommends "${missing[@]}")
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null; then
-  sudo=(sudo)
-else
+refused() {  # why
   echo "deps.sh: these Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them as root (no sudo here), then run this again:" >&2
+  echo "Install them as root ($1), then run this again:" >&2
   echo "  apt-get update && ${install[*]}" >&2
   exit 1
+}
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif ! command -v sudo >/dev/null; then
+  refused "no sudo here"
+elif sudo -n true 2>/dev/null; then
+  # Never a password prompt: a script or CI job would wait on it for ever.
+  sudo=(sudo -n)
+else
+  refused "sudo asks for a password or refuses"
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq

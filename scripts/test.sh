@@ -1,26 +1,58 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings being errors: the normal build (with the
 # package test), an ASan+UBSan build, then the engine and window tests with TSan.
+# The sanitizer trees compile at a lower priority beside the normal tree and
+# while the normal suite runs; each suite starts once its tree is built.
 set -euo pipefail
+set -m  # each background build in a process group of its own, ended with the script
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 
-run_suite() {  # name, build type, ctest label regex ("" for all), extra cmake args...
-  local dir=build/$1 type=$2 labels=$3; shift 3
+configure() {  # name, build type, extra cmake args...
+  local dir=build/$1 type=$2; shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTRAWL_BUILD_TESTS=ON -DTRAWL_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" --parallel "$jobs"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 \
-     ${labels:+--label-regex "$labels"})
+}
+
+run_tests() {  # name, ctest arguments...
+  local dir=build/$1; shift
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@")
+}
+
+# A tree built in the background, its output in build/NAME.build.log.
+build_behind() {  # name, build type, extra cmake args...
+  local name=$1
+  mkdir -p build
+  (configure "$@" && nice -n 10 cmake --build "build/$name" --parallel "$jobs") >"build/$name.build.log" 2>&1 &
+  behind[$name]=$!
+}
+
+wait_for() {  # name
+  wait "${behind[$1]}" || { tail -n 60 "build/$1.build.log"; echo "test.sh: the $1 tree did not build" >&2; exit 1; }
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Qt's own locks are futexes that ThreadSanitizer cannot see; the file names them.
+# Races and locks inside libraries that are not built for ThreadSanitizer
+# (Qt's futexes; libdbus, GLib, libxcb); the file names only those libraries.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
-run_suite test RelWithDebInfo ""
+declare -A behind
+trap 'for pid in "${behind[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+
+# -O1, not -O0: the stacks stay readable and the long tables run several
+# times faster.
+sanitized=(Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTRAWL_BUILD_BENCH=OFF)
+build_behind asan "${sanitized[@]}" -DTRAWL_SANITIZE=address,undefined
+build_behind tsan "${sanitized[@]}" -DTRAWL_SANITIZE=thread
+configure test RelWithDebInfo
+cmake --build build/test --parallel "$jobs"
+
+run_tests test
 # A failing row must be told from its name alone.
 scripts/check-test-names.sh build/test
-run_suite asan Debug "" -DTRAWL_SANITIZE=address,undefined -DTRAWL_BUILD_BENCH=OFF
-run_suite tsan Debug "^(search|ui)$" -DTRAWL_SANITIZE=thread -DTRAWL_BUILD_BENCH=OFF
+wait_for asan
+run_tests asan
+wait_for tsan
+# Tests that start no thread (label <layer>-threadless) give TSan nothing to see.
+run_tests tsan --label-regex '^(search|ui)$'

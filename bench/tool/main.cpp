@@ -1,10 +1,11 @@
-// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING
+// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--log-patience-ms MS] [--labels] FOLDER STRING
 //
 // Runs the program's own search over FOLDER, with a window that shows
 // nothing, and prints the report; every box goes to stderr as one line,
 // with --labels followed by the progress labels as they stood. When memory
 // runs out it says so in one line and exits with status 1.
-// With --log the report is also appended to PATH, as Keep Log does. With
+// With --log the report is also appended to PATH, as Keep Log does, telling
+// a log that does not answer after the program's 3 s or --log-patience-ms. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
 // the labels as they stood and how long Stop took, and exits as a closing
 // window does, whatever a worker is still blocked in.
@@ -112,7 +113,8 @@ int settleLog(trawl::LogQueue& log) {
 }
 
 int usage() {
-  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING\n";
+  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--log-patience-ms MS] "
+               "[--labels] FOLDER STRING\n";
   return 2;
 }
 
@@ -135,6 +137,8 @@ int search(int argc, char** argv) {
       stopAfterMs = std::strtol(argv[++i], nullptr, 10);
     else if (std::strcmp(argv[i], "--log") == 0)
       options.logPath = argv[++i];
+    else if (std::strcmp(argv[i], "--log-patience-ms") == 0)
+      options.logPatience = std::chrono::milliseconds(std::strtol(argv[++i], nullptr, 10));
     else
       return usage();
   }

@@ -112,6 +112,8 @@ bool DriveList::select(const QString& rootPath) {
   selected_ = rootPath;
   {
     const QSignalBlocker quiet(this);
+    // A volume that went away was shown only while it stayed selected.
+    if (count() > volumes_.size()) removeItem(count() - 1);
     setCurrentIndex(findText(rootPath));
   }
   emit selectionChanged();

@@ -28,7 +28,7 @@ void FileList::setFolder(const QByteArray& folder) {
   touchedAgain_ = false;
   folder_ = folder;
   const PendingListing listing = PendingListing::start(&listTextFiles, folder.toStdString());
-  if (listing.waitUnlessStalled(kFolderResponseLimit)) {
+  if (listing.waitUnlessStalled(folderResponseLimit())) {
     show(listing.contents().names);
     // Only a folder that answered: adding a watch looks the path up.
     watch(listing.contents().error ? QByteArray() : folder);

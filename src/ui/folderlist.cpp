@@ -101,7 +101,7 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), kFolderResponseLimit);
+  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), folderResponseLimit());
   if (listed.error) {
     if (reason) *reason = listed.error;
     return false;

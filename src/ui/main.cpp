@@ -11,6 +11,7 @@
 #include "search/logwriter.h"
 #include "ui/form1.h"
 #include "ui/messages.h"
+#include "util/utf8locale.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
   using trawl::CommandLine;
   using trawl::PlatformChoice;
 
+  // Before anything of Qt: its warning about a character type that is not
+  // UTF-8 would come before the program's own lines.
+  trawl::chooseUtf8CharacterType();
   trawl::setApplicationNames();
   QCoreApplication::setApplicationVersion(QStringLiteral(TRAWL_VERSION));
 

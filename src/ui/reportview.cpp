@@ -188,7 +188,7 @@ void ReportView::saveReportAs() {
   std::error_code error;
   if (!task.valid() || task.startError()) {
     error = replaceFile(target, text);
-  } else if (!task.waitFor(kFolderResponseLimit)) {
+  } else if (!task.waitFor(folderResponseLimit())) {
     failed(messages::folderNotResponding(QString::fromStdString(folderOf(target))));
     return;
   } else {

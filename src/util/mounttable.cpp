@@ -140,7 +140,9 @@ std::vector<std::string> offeredVolumes(const std::vector<MountEntry>& table, co
     if (isAtOrUnder(path, "/")) mountPoints.push_back(path);
   const std::string home = volumeHolding(mountPoints, rules.home);
 
-  std::vector<std::string> offered = {"/"};
+  std::vector<std::string> offered;
+  offered.reserve(visible.size() + 1);  // "/" and at most every mount point
+  offered.emplace_back("/");
   if (!home.empty() && home != "/") offered.push_back(home);
   for (const auto& [path, entry] : visible)  // the map keeps them sorted
     if (path != "/" && path != home && isOffered(*entry, rules)) offered.push_back(path);

@@ -1,11 +1,14 @@
 #include "util/pendinglisting.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 namespace trawl {
 
 namespace {
+
+std::atomic<std::chrono::milliseconds::rep> responseLimitMs{3000};
 
 // Listings that a caller gave up on and that have not returned yet.
 using StuckListings = std::map<std::pair<FolderLister, std::string>, DetachedTask<FolderContents>>;
@@ -16,6 +19,10 @@ StuckListings& stuck() {
 }
 
 }  // namespace
+
+std::chrono::milliseconds folderResponseLimit() { return std::chrono::milliseconds(responseLimitMs.load()); }
+
+void setFolderResponseLimit(std::chrono::milliseconds limit) { responseLimitMs.store(limit.count()); }
 
 PendingListing PendingListing::start(FolderLister lister, const std::string& folder) {
   Key key{lister, folder};

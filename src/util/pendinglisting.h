@@ -22,8 +22,10 @@ struct FolderContents {
   std::error_code error;
 };
 
-// How long the window waits for a folder before it says so.
-inline constexpr std::chrono::milliseconds kFolderResponseLimit{3000};
+// How long the window waits for a folder before it says so: 3 s, unless
+// a test that makes folders hang has set a shorter time.
+std::chrono::milliseconds folderResponseLimit();
+void setFolderResponseLimit(std::chrono::milliseconds limit);
 
 // What a listing that did not finish in time gives.
 inline std::error_code notResponding() { return std::make_error_code(std::errc::timed_out); }

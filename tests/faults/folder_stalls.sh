@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Folders, volumes and a log that hang, made from outside: strace holds every open
-# (and statfs) of one folder for 10 s, well beyond the 3 s the window waits,
+# Folders, volumes and a log that hang, made from outside: strace holds every
+# open (and statfs) of one folder for 2.5 s, well beyond the 1 s the window
+# tests have the window wait (the program's own 3 s would need a hold of 10 s),
 # in the window tests' own process, which must carry on without it and see
 # the folder as not responding (tests/ui/stall_test.cpp). strace keeps the
 # process from ending until the held call is let go; the program does not.
@@ -11,7 +12,8 @@ set -uo pipefail
 test_ui=$(realpath "$1")
 only=$2
 skip=77
-delay_us=10000000
+delay_us=2500000
+export TRAWL_TEST_PATIENCE_MS=1000
 
 # shellcheck source=need_strace.sh
 source "$(dirname "$0")/need_strace.sh"
@@ -62,13 +64,26 @@ mkdir -p "$dir/state"
 row log 'StallTest.DISABLED_ALogThatHangs*' "$dir/state/trawlmrk.log" env TRAWL_STALLED_LOG="$dir/state/trawlmrk.log"
 
 if [ "$only" = all ] || [ "$only" = mount ]; then
-  # A folder of this disk bound under /mnt in a namespace of our own: a
-  # volume as a user would mount it, seen by this process only.
+  # A folder of a disk bound under /mnt in a namespace of our own: a volume
+  # as a user would mount it, seen by this process only. Not one of a tmpfs
+  # (/tmp on Debian 13), which the drive list rightly leaves out: then one
+  # beside the tests.
+  volume=
+  for base in "$dir" "$(dirname "$test_ui")"; do
+    case $(stat -f -c %T "$base") in
+      tmpfs | ramfs | overlayfs | squashfs) ;;
+      *) volume=$base/trawl-stall-volume; break ;;
+    esac
+  done
   if ! unshare -m true 2>/dev/null; then
     echo "SKIP mount: no private mount namespace here (unshare -m needs root or user namespaces)"
     [ "$only" = mount ] && exit $skip
+  elif [ -z "$volume" ]; then
+    echo "SKIP mount: no folder on a disk here to mount as a volume (only tmpfs or overlay)"
+    [ "$only" = mount ] && exit $skip
   else
-    mkdir -p "$dir/volume"
+    rm -rf "$volume" && mkdir -p "$volume"
+    trap 'rm -rf "$dir" "$volume"' EXIT
     cat >"$dir/in-namespace.sh" <<'INNER'
 set -e
 mount --make-rprivate /
@@ -79,7 +94,7 @@ shift
 exec "$@"
 INNER
     row mount 'StallTest.DISABLED_AVolumeThatHangs*' /mnt/stalled \
-      unshare -m bash "$dir/in-namespace.sh" "$dir/volume" env TRAWL_STALLED_MOUNT=/mnt/stalled
+      unshare -m bash "$dir/in-namespace.sh" "$volume" env TRAWL_STALLED_MOUNT=/mnt/stalled
   fi
 fi
 

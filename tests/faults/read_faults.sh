@@ -134,7 +134,7 @@ row eio-on-close "$all_found" "" \
 # hangs: the program ends at once, and the labels name the file whose read
 # hangs, with its length.
 stall close-while-a-read-hangs "--stop-after-ms 300" - "labels at stop: b.txt | 4 of 300005" \
-  -P "$b" -e trace=read -e inject=read:delay_enter=8000000
+  -P "$b" -e trace=read -e inject=read:delay_enter=2000000
 # A log whose opening hangs: the user is told within a few seconds, the
 # report is still shown, and the program ends within its bound for the log,
 # saying that the append did not answer (its note lets the next one mend).

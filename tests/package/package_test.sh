@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a release build, runs lintian on it, unpacks
-# it into a stage and checks from there what the package holds and that the
-# program it holds runs.
-# Usage: package_test.sh SOURCE_DIR BUILD_DIR CMAKE CPACK VERSION
+# The Debian package: "make" builds it from a release build of its own (a
+# fixture that runs beside the other tests); "check" runs lintian on it,
+# unpacks it into a stage and checks from there what the package holds and
+# that the program it holds runs.
+# Usage: package_test.sh make|check SOURCE_DIR BUILD_DIR CMAKE CPACK VERSION
 set -euo pipefail
-source_dir=$1 build=$2 cmake=$3 cpack=$4 version=$5
+step=$1 source_dir=$2 build=$3 cmake=$4 cpack=$5 version=$6
 here=$(dirname "$(realpath "$0")")
 skip=77
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -13,15 +14,19 @@ for tool in lintian dpkg-deb dpkg-shlibdeps readelf xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
 done
 
-"$cmake" -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; fail "configure"; }
-"$cmake" --build "$build" --parallel "$(nproc)" >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "build"; }
 deb=$build/trawlmark_${version}_$(dpkg --print-architecture).deb
-rm -f "$deb"
-(cd "$build" && "$cpack" -G DEB) >"$build.cpack.log" 2>&1 || { cat "$build.cpack.log"; fail "cpack"; }
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
-echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+if [ "$step" = make ]; then
+  "$cmake" -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=ON >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; fail "configure"; }
+  "$cmake" --build "$build" --parallel "$(nproc)" >"$build.build.log" 2>&1 || { cat "$build.build.log"; fail "build"; }
+  rm -f "$deb"
+  (cd "$build" && "$cpack" -G DEB) >"$build.cpack.log" 2>&1 || { cat "$build.cpack.log"; fail "cpack"; }
+  [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
+  echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+  exit 0
+fi
+[ -f "$deb" ] || fail "no $(basename "$deb"): the make step did not run or failed"
 
 echo "== lintian"
 lintian --info --display-info "$deb" >"$build.lintian.log" 2>&1 && status=0 || status=$?

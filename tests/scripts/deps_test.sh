@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/deps.sh as a user sees it (one row per run): a user without root
-# and without sudo gets the exact install line, and no name carries a
-# version. dpkg-query and id are stand-ins on PATH, so nothing is installed.
+# scripts/deps.sh as a user sees it (one row per run): a user without root,
+# and without sudo or with a sudo that wants a password, gets the exact
+# install line, and no name carries a version. dpkg-query, id and sudo are
+# stand-ins on PATH, so nothing is installed.
 # Usage: deps_test.sh SOURCE_DIR ROW
 set -euo pipefail
 deps=$1/scripts/deps.sh row=$2
@@ -21,6 +22,20 @@ printf '#!/bin/sh\nprintf "%%s" "$TRAWL_DEPS_STATUS"\n' >"$bin/dpkg-query"
 printf '#!/bin/sh\necho "apt-get must not run: $*" >&2; exit 99\n' >"$bin/apt-get"
 chmod +x "$bin/id" "$bin/dpkg-query" "$bin/apt-get"
 
+# A sudo that asks for a password: refused without a prompt (-n); otherwise
+# it prompts, where a real one would wait for an answer.
+sudo_wanting_a_password() {
+  cat >"$bin/sudo" <<'EOF'
+#!/bin/sh
+echo "sudo $*" >>"$TRAWL_DEPS_SUDO_LOG"
+[ "$1" = -n ] && { echo "sudo: a password is required" >&2; exit 1; }
+echo "[sudo] password for user:" >&2
+exit 1
+EOF
+  chmod +x "$bin/sudo"
+}
+export TRAWL_DEPS_SUDO_LOG=$work/sudo.log
+
 run() {  # status-of-every-package, arguments...
   local status=$1; shift
   TRAWL_DEPS_STATUS=$status PATH=$bin "$bin/bash" "$deps" "$@" >"$work/out" 2>"$work/err" && code=0 || code=$?
@@ -35,6 +50,14 @@ case $row in
     for p in cmake qt6-base-dev fonts-liberation libgtest-dev lintian; do
       [[ " $line " == *" $p "* ]] || fail "the line lacks $p: $line"
     done
+    ;;
+  sudo-asks-for-a-password)
+    sudo_wanting_a_password
+    run "deinstall ok config-files" test
+    [ "$code" -eq 1 ] || fail "exit status $code, not 1: $(cat "$work/err")"
+    grep -q '^  apt-get update && apt-get install -y --no-install-recommends .*cmake' "$work/err" ||
+      fail "no install line: $(cat "$work/err")"
+    ! grep -v '^sudo -n ' "$work/sudo.log" || fail "sudo was asked without -n"
     ;;
   nothing-missing)
     run "install ok installed" build run test bench fuzz

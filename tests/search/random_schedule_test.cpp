@@ -76,7 +76,7 @@ struct Folder {
       std::string text(random() % 6000, ' ');
       for (char& c : text) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
       if (random() % 4 == 0) text.insert(random() % (text.size() + 1), kInserts[random() % 5]);
-      char name[16];
+      char name[24];  // room for any int, as -O1 and above check
       std::snprintf(name, sizeof name, "%c%03d.txt", prefix, i);
       dir.write(name, text);
     }

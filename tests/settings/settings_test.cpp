@@ -475,6 +475,8 @@ TEST_P(UnwritableTest, FailsWithAReasonAndKeepsTheStore) {
   });
   if (result == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user here";
   EXPECT_EQ(result, 0) << "1: reported success; 2: the reason is missing or wrong";
+  // Readable again for the check: an ordinary user cannot read a write-only file either.
+  fs::permissions(confFile(), fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(test::readFile(confFile()), before);
 }
 

@@ -23,7 +23,10 @@ if [ "${TRAWL_SHOWS_WINDOW_INSIDE:-}" != 1 ]; then
   # and the program's own output is compared, so the report of it is left out.
   export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
-  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@" && status=0 || status=$?
+  # xvfb-run -a takes the first free display from 99 up; from a number of
+  # its own, two started at once on a busy machine seldom meet.
+  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1024x768x24" bash "$0" "$@" &&
+    status=0 || status=$?
   echo "--"
   cat "$TRAWL_SHOWS_WINDOW_LOG"
   exit $status

@@ -205,7 +205,10 @@ TEST_F(AccessibilityTest, EachValueIsDescribedWholeAsPlainText) {
   EXPECT_EQ(accessible(control<QWidget>(*form, "Label2"), QAccessible::Description), "15728640");
   EXPECT_EQ(accessible(control<QWidget>(*form, "Label3"), QAccessible::Description), "9999999999999");
   EXPECT_EQ(accessible(control<QWidget>(*form, "Label9"), QAccessible::Description), "3");
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Drive1"), QAccessible::Value), "/");
+  // The volume that holds the home folder, whichever this machine has.
+  const QString volume = control<DriveList>(*form, "Drive1")->selectionText();
+  ASSERT_FALSE(volume.isEmpty());
+  EXPECT_EQ(accessible(control<QWidget>(*form, "Drive1"), QAccessible::Value), volume);
 }
 
 TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {

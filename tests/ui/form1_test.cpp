@@ -420,10 +420,13 @@ TEST_F(MainWindowTest, ChoosingADriveMovesTheFolderAndFileListsAtOnce) {
   dir.write("volumeA/inner/i2.txt", "2");
   const auto form = open();
   const Controls c(*form);
-  ASSERT_EQ(c.drive->selectionText(), "/") << "the test puts its volumes under the root's";
   c.drive->setVolumeSource([&] {
     return QList<DriveList::Volume>{{"/", true}, {volumeA, true}, {volumeB, false}};
   });
+  // The home folder is on the root's volume here, wherever this machine keeps it.
+  ASSERT_TRUE(c.drive->setSelectionText("C:"));
+  ASSERT_EQ(c.drive->selectionText(), "/");
+  ASSERT_EQ(c.folder->path(), home());
 
   // A drive first opens at its root.
   ASSERT_TRUE(c.drive->setSelectionText(volumeA));

@@ -45,6 +45,9 @@ TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHome
       {disk, "/", "ext4", "/dev/vdc"},
   };
   drives->setVolumeSource([&] { return DriveList::volumesFrom(table); });
+  // The window opened on the volume of this machine that holds the home
+  // folder (a tmpfs /tmp on Debian 13), shown while it stays selected.
+  ASSERT_TRUE(drives->setSelectionText("C:"));
   EXPECT_EQ(offered(*drives), "/\n" + homeFolder() + "\n/media/al/Gone\n" + disk + "\n");
 
   ASSERT_TRUE(drives->setSelectionText(text(disk)));
@@ -72,8 +75,8 @@ TEST_F(DriveListTest, AChrootWithoutARootEntryStillOffersTheRoot) {
     const auto form = open();
     DriveList* drives = control<DriveList>(*form, "Drive1");
     drives->setVolumeSource([&] { return DriveList::volumesFrom(table); });
+    ASSERT_TRUE(drives->setSelectionText("C:"));  // leaves the volume the window opened on
     EXPECT_EQ(offered(*drives), "/\n");
-    ASSERT_TRUE(drives->setSelectionText("C:"));
     EXPECT_EQ(drives->selectionText(), "/");
     EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
     form->close();

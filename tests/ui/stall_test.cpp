@@ -17,6 +17,7 @@
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
 #include "ui/folderlist.h"
+#include "util/pendinglisting.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -26,6 +27,19 @@ QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), 
 
 class StallTest : public WindowTest {
  protected:
+  // The script holds each call a few times longer than the window waits
+  // (TRAWL_TEST_PATIENCE_MS), so that a row takes seconds, not the 3 s
+  // patience and the long hold it would need.
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (const char* ms = std::getenv("TRAWL_TEST_PATIENCE_MS"))
+      setFolderResponseLimit(std::chrono::milliseconds(std::atoi(ms)));
+  }
+  void TearDown() override {
+    setFolderResponseLimit(std::chrono::seconds(3));
+    WindowTest::TearDown();
+  }
+
   // The folder that hangs, from the environment; empty (and the test
   // skipped) without it.
   static std::string stalled(const char* variable) {
