@@ -65,7 +65,8 @@ grep -qF "<release version=\"$version\"" "$stage/usr/share/metainfo/$app.metainf
   fail "the metadata's release is not $version"
 [ "$(zcat "$stage/$doc/changelog.gz" | head -n 1)" = "trawlmark ($version) unstable; urgency=medium" ] ||
   fail "the changelog begins: $(zcat "$stage/$doc/changelog.gz" | head -n 1)"
-released=$(grep -o '<release version="[^"]*" date="[^"]*"' "$stage/usr/share/metainfo/$app.metainfo.xml" |
+# The metadata also lists the earlier releases.
+released=$(grep -o "<release version=\"$version\" date=\"[^\"]*\"" "$stage/usr/share/metainfo/$app.metainfo.xml" |
   sed 's/.*date="//; s/"$//')
 [ "$(zcat "$stage/$doc/NEWS.gz" | head -n 1)" = "Trawlmark $version ($released)" ] ||
   fail "NEWS begins: $(zcat "$stage/$doc/NEWS.gz" | head -n 1), not with $version of $released"

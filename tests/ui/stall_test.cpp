@@ -32,8 +32,10 @@ class StallTest : public WindowTest {
   // patience and the long hold it would need.
   void SetUp() override {
     WindowTest::SetUp();
-    if (const char* ms = std::getenv("TRAWL_TEST_PATIENCE_MS"))
-      setFolderResponseLimit(std::chrono::milliseconds(std::atoi(ms)));
+    if (const char* ms = std::getenv("TRAWL_TEST_PATIENCE_MS")) {
+      logPatience = std::chrono::milliseconds(std::atoi(ms));
+      setFolderResponseLimit(logPatience);
+    }
   }
   void TearDown() override {
     setFolderResponseLimit(std::chrono::seconds(3));

@@ -94,9 +94,11 @@ void BoxAnswerer::answer() {
   timer_.start();
 }
 
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show, const QByteArray& folder) {
+std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show, const QByteArray& folder,
+                                      std::chrono::milliseconds logPatience) {
   RunOptions options;
   options.logPath = logPath;
+  options.logPatience = logPatience;
   options.timeOfDay = [] { return std::string("12:00:00 pm"); };
   auto form = std::make_unique<Form1>(options);
   form->load(folder);

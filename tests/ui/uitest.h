@@ -53,8 +53,10 @@ class BoxAnswerer {
 
 // A main window as the program makes it, loaded from the store (with
 // `folder` as given on the command line), shown. Its run logs to `logPath`
-// and tells the time as "12:00:00 pm".
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show = true, const QByteArray& folder = {});
+// and tells the time as "12:00:00 pm"; a log that has not answered within
+// `logPatience` is reported as not responding.
+std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show = true, const QByteArray& folder = {},
+                                      std::chrono::milliseconds logPatience = RunOptions{}.logPatience);
 
 template <typename Control>
 Control* control(const QWidget& window, const char* name) {
@@ -74,11 +76,12 @@ class WindowTest : public testing::Test {
   void TearDown() override { clearStore(); }
 
   std::unique_ptr<Form1> open(bool show = true, const QByteArray& folder = {}) {
-    return openMainWindow(logPath, show, folder);
+    return openMainWindow(logPath, show, folder, logPatience);
   }
 
   TempDir dir;
   std::string logPath = dir.file("state/trawlmrk.log");
+  std::chrono::milliseconds logPatience = RunOptions{}.logPatience;
   BoxAnswerer boxes;
 };
 
