@@ -19,7 +19,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-a11y-XXXXXX")
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  end_processes "${pids[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -37,3 +37,16 @@ need_atspi_desktop() {
   [ -x "$launcher" ] || { echo "SKIP: at-spi2-core is not installed (scripts/deps.sh test)"; exit 77; }
   "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
 }
+
+# Ends the processes started in the background and waits for them (10 s,
+# then KILL), so that nothing still writes into a folder about to be
+# removed: the program saves its settings when TERM ends it.
+end_processes() {  # pid...
+  local pid
+  for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "$@"; do
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  wait "$@" 2>/dev/null || true
+}

@@ -42,7 +42,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-orca-XXXXXX")
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  end_processes "${pids[@]}"
   # TRAWL_E2E_KEEP=FOLDER: what Orca logged, for a look after a failure.
   [ -z "${TRAWL_E2E_KEEP:-}" ] || cp "$work"/*.txt "$work"/*.log "$TRAWL_E2E_KEEP"/ 2>/dev/null || true
   rm -rf "$work"

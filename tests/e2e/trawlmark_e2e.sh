@@ -34,7 +34,7 @@ source "$(dirname "$(realpath "$0")")/lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  end_processes "${pids[@]}"
   [ -n "${TRAWL_E2E_KEEP:-}" ] && { echo "kept $work"; return; }
   rm -rf "$work"
 }
