@@ -9,12 +9,11 @@
 // and the scan holds meanwhile (workers stand still, nothing is taken). While
 // one is open the window goes on handling the user's events, so these calls
 // may come back into the run from inside it, and the run allows for each:
-//  - SearchRun::stop(): the run ends there; when the box returns nothing
-//    more is shown for it, no box, no report;
+//  - SearchRun::stop() (Stop, or the window closing): the run ends there;
+//    when the box returns nothing more is shown for it, no box, no report,
+//    and the window may be destroyed; the run touches it no more;
 //  - SearchRun::pause(): a second box on top; the scan holds until both
 //    have returned;
-//  - SearchRun::abandon() (the window closes): as stop(), and the window may
-//    be destroyed once the box has returned; the run touches it no more;
 //  - SearchRun::start(): does nothing while a run goes on.
 // Every other method returns without calling back into the run.
 
@@ -67,7 +66,7 @@ class RunWindow {
   // pause(), also outside a run.
   virtual void reportPaused() = 0;
   // The log entry could not be appended; the log keeps the bytes it had.
-  // The report follows unless the run was stopped or abandoned meanwhile.
+  // The report follows unless the run was stopped meanwhile.
   virtual void reportLogFailed(const std::string& logPath, std::error_code reason) = 0;
   // The log did not answer within a few seconds (a stalled disk). The
   // entry may still land later, whole; the report follows as above.

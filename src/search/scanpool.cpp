@@ -1,11 +1,9 @@
 #include "search/scanpool.h"
 
 #include <pthread.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -13,7 +11,6 @@
 
 #include "search/matcher.h"
 #include "util/filereader.h"
-#include "util/paths.h"
 
 namespace trawl {
 
@@ -21,23 +18,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Room for each worker to run this far ahead of the taker.
-constexpr std::size_t kLookaheadPerWorker = 1024;
-
 // Ample for a worker, whose buffer is on the heap.
 constexpr std::size_t kWorkerStack = 512 * 1024;
 
 enum Phase : std::uint8_t { kWaiting, kOpened, kFinished };
 
-// One file in flight. `result` is written before `phase` becomes kFinished
-// (release) and read only after that is seen (acquire). A slot serves every
-// file whose index is the same modulo the look-ahead: the taker clears it
-// when it takes one file, before workers may claim the next.
+// One file in flight. A worker writes it; the taker reads it and clears it
+// when it takes the file. `result` is written before `phase` becomes
+// kFinished (release) and read only after that is seen (acquire); `length`
+// before kOpened the same way. A slot serves every file whose index is the
+// same modulo the look-ahead: it is cleared before the count of files taken
+// lets a worker claim the next one.
 struct Slot {
   std::atomic<std::uint8_t> phase{kWaiting};
   std::atomic<std::int64_t> length{0};
-  std::atomic<std::int64_t> scanned{0};
-  ScanPool::Result result;
+  std::atomic<std::int64_t> scanned{0};  // a progress figure: relaxed, a late one shows an older figure
+  FileResult result;
 
   void clear() {
     phase.store(kWaiting, std::memory_order_relaxed);
@@ -49,15 +45,10 @@ struct Slot {
 
 std::int64_t now() { return Clock::now().time_since_epoch().count(); }
 
-// A file missing because its folder went away: the folder no longer is one.
-bool folderGone(const std::string& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-  return !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
+// Every memory order below is the weakest that the code's correctness
+// allows; where a mutex gives the order, the atomic's own is relaxed.
 struct ScanPool::Shared {
   Shared(std::string f, std::vector<std::string> n, std::string needle, Attention a, std::chrono::milliseconds i)
       : folder(std::move(f)),
@@ -70,49 +61,68 @@ struct ScanPool::Shared {
   const std::vector<std::string> names;
   const Matcher matcher;
   const std::int64_t interval;  // in Clock ticks
-  // Both set before the first worker starts; slots as many as files may be
-  // in flight at once, so that memory does not grow with the folder.
+  // Set by start() before the first worker starts; slots as many as files
+  // may be in flight at once, so that memory does not grow with the folder.
   std::size_t lookahead = 0;
   std::unique_ptr<Slot[]> slots;
+  std::vector<std::unique_ptr<FileReader>> readers;  // one a worker
 
   Slot& slotFor(std::size_t index) const { return slots[index % lookahead]; }
 
-  // True when `index` is a file that workers may have claimed and the taker
-  // has not taken; any other's slot holds another file's state, or none.
-  bool inFlight(std::size_t index) const {
-    const std::size_t taken = consumed.load(std::memory_order_relaxed);  // the taker's own
-    return slots && index >= taken && index - taken < lookahead;
-  }
-  std::vector<std::unique_ptr<FileReader>> readers;  // one a worker; made before any starts
-
-  // Moved once a file, by every worker (next) and by the taker (consumed):
-  // a line each.
+  // Claimed by every worker, each index once: only the count matters
+  // (relaxed); the slot a claim leads to is ordered by `consumed`.
   alignas(64) std::atomic<std::size_t> next{0};
+  // Files taken. Written by the taker alone, under `mutex` (see
+  // publishTaken()), after it cleared their slots: release, so that a
+  // worker that sees room (acquire) sees its slot cleared.
   alignas(64) std::atomic<std::size_t> consumed{0};
-  // Read at every chunk, rarely written.
+  // Written by stop() and hold()/release(), read by workers at every chunk,
+  // relaxed: a late look costs one chunk, and the waits test both under
+  // `mutex`, which the writers take before they notify (wakeAll()).
   alignas(64) std::atomic<bool> stopped{false};
   std::atomic<int> holds{0};
+  // An ask outstanding, of each kind: set by whoever asks, cleared by the
+  // taker's step (see ask() and rearm()).
   std::atomic<bool> askedLater{false};
   std::atomic<bool> askedUrgent{false};
+  // When the taker last looked; written by it, read by askers to time a
+  // later ask (relaxed: a stale one only moves that time).
   std::atomic<std::int64_t> lastRefresh{0};
-  std::atomic<int> waitingForRoom{0};
+  // Workers still running; the last one out asks (acq_rel: what every other
+  // published happens before that ask).
   std::atomic<unsigned> liveWorkers{0};
-  std::atomic<bool> go{false};  // every worker has been made
+  // Every worker has been made; set by start(), tested under `mutex`.
+  std::atomic<bool> go{false};
 
-  std::mutex mutex;  // for waits only
+  std::mutex mutex;  // for waits, and for the count of files taken
   std::condition_variable wake;
+  int waitingForRoom = 0;  // under `mutex`
 
   std::mutex attentionMutex;
   Attention attention;  // empty once stopped
 
+  // The taker's own, on its thread only.
+  bool taking = false;    // inside takeReady()
+  bool allTaken = false;  // Taker::allTaken() has come
+
+  // A store that a wait tests for, followed by this, is never missed: the
+  // waiter tests under the lock, so it either sees the store or is waiting
+  // by the time the notice comes.
   void wakeAll() {
     { std::lock_guard lock(mutex); }
     wake.notify_all();
   }
 
+  // Whoever asks sets the flag (acq_rel, so that the step that clears it
+  // sees what the asker published before asking); only the one that set it
+  // calls the taker. The relaxed look first keeps the flag's line shared
+  // while an ask is outstanding. An ask that finds one outstanding makes
+  // none, and the step answering that one may have looked already: its news
+  // is late, never lost, since every worker asks again at its next chunk,
+  // file or wait for room, and the last one out asks urgently.
   void ask(bool urgent) {
     std::atomic<bool>& asked = urgent ? askedUrgent : askedLater;
-    if (asked.load(std::memory_order_relaxed) || asked.exchange(true)) return;
+    if (asked.load(std::memory_order_relaxed) || asked.exchange(true, std::memory_order_acq_rel)) return;
     std::int64_t delay = 0;
     if (!urgent) delay = std::max<std::int64_t>(0, lastRefresh.load(std::memory_order_relaxed) + interval - now());
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(delay));
@@ -120,83 +130,83 @@ struct ScanPool::Shared {
     if (attention) attention(ms, urgent);
   }
 
+  // The taker answers an ask of this kind; the interval starts again.
+  void rearm(bool urgent) {
+    lastRefresh.store(now(), std::memory_order_relaxed);
+    (urgent ? askedUrgent : askedLater).exchange(false, std::memory_order_acq_rel);
+  }
+
+  // The taker has taken files [0, count). Under the lock that waiting
+  // workers test for room under, so that the wake-up cannot be lost: with
+  // the store outside it, the test of waitingForRoom below could miss a
+  // worker that has just counted itself while that worker misses the new
+  // count, and both would then rest on a sequentially consistent store and
+  // load each; one weakened would leave the workers asleep for good.
+  void publishTaken(std::size_t count) {
+    if (count == consumed.load(std::memory_order_relaxed)) return;  // the taker's own
+    bool waiting;
+    {
+      std::lock_guard lock(mutex);
+      consumed.store(count, std::memory_order_release);
+      waiting = waitingForRoom > 0;
+    }
+    if (waiting) wake.notify_all();
+  }
+
   // Blocks while held; false once stopped.
   bool waitWhileHeld() {
     if (holds.load(std::memory_order_relaxed) > 0) {
       std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return holds.load() == 0 || stopped.load(); });
+      wake.wait(lock, [&] {
+        return holds.load(std::memory_order_relaxed) == 0 || stopped.load(std::memory_order_relaxed);
+      });
     }
     return !stopped.load(std::memory_order_relaxed);
   }
 
   // Blocks until file `index` is within the look-ahead; false once stopped.
   bool waitForRoom(std::size_t index) {
-    const auto room = [&] { return index < consumed.load() + lookahead; };
+    const auto room = [&] { return index < consumed.load(std::memory_order_acquire) + lookahead; };
     if (room()) return !stopped.load(std::memory_order_relaxed);
     {
       std::lock_guard lock(mutex);
-      waitingForRoom.fetch_add(1);
+      ++waitingForRoom;
     }
-    // The taker may take what is done before the lock is back: the wait
-    // tests for room first.
+    // Not under `mutex`: the taker's attention takes the window's lock. The
+    // taker may take what is done before the lock is back: the wait tests
+    // for room first.
     ask(true);
     std::unique_lock lock(mutex);
-    wake.wait(lock, [&] { return stopped.load() || room(); });
-    waitingForRoom.fetch_sub(1);
-    return !stopped.load();
+    wake.wait(lock, [&] { return stopped.load(std::memory_order_relaxed) || room(); });
+    --waitingForRoom;
+    return !stopped.load(std::memory_order_relaxed);
   }
 
-  // Publishes one file's progress as the reader delivers it.
-  struct Sink final : ReadSink {
+  // Publishes one file's progress into its slot as the scan goes.
+  struct SlotProgress final : ScanProgress {
     Shared& s;
     Slot& slot;
-    Matcher::FileScan fileScan;
-    std::int64_t match = -1;
 
-    Sink(Shared& shared, Slot& fileSlot) : s(shared), slot(fileSlot), fileScan(shared.matcher.begin()) {}
+    SlotProgress(Shared& shared, Slot& fileSlot) : s(shared), slot(fileSlot) {}
 
-    bool opened(std::int64_t size) override {
-      slot.length.store(size, std::memory_order_relaxed);
+    void opened(std::int64_t length) override {
+      slot.length.store(length, std::memory_order_relaxed);
       slot.phase.store(kOpened, std::memory_order_release);
       s.ask(false);  // a read that stalls now still shows whose it is
-      return true;
     }
-
-    bool chunk(const unsigned char* data, std::size_t size, std::int64_t offset) override {
-      if (!s.waitWhileHeld()) return false;
-      const std::int64_t at = fileScan.feed(data, size, offset);
-      if (at >= 0) {
-        match = at;
-        return false;
-      }
-      const std::int64_t waiting = fileScan.pending();
-      slot.scanned.store(waiting >= 0 ? waiting : offset + static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    bool goOn() override { return s.waitWhileHeld(); }
+    void scanned(std::int64_t bytes) override {
+      slot.scanned.store(bytes, std::memory_order_relaxed);
       s.ask(false);
-      return true;
     }
   };
 
   void scan(FileReader& reader, std::size_t index) {
     Slot& slot = slotFor(index);
-    Sink sink(*this, slot);
-    const ReadOutcome outcome = reader.ReadWholeFile(fullPath(folder, names[index]), sink);
-    std::int64_t& match = sink.match;
-    if (match < 0 && outcome.status == ReadOutcome::Status::Read && !stopped.load(std::memory_order_relaxed))
-      match = sink.fileScan.finish();
-
-    Result& result = slot.result;
-    result.error = outcome.error;
-    result.length = outcome.length;
-    result.matchOffset = match;
-    switch (outcome.status) {
-      case ReadOutcome::Status::Read: result.status = Result::Status::Read; break;
-      case ReadOutcome::Status::Missing:
-        result.status = folderGone(folder) ? Result::Status::FolderGone : Result::Status::Missing;
-        break;
-      case ReadOutcome::Status::Unreadable: result.status = Result::Status::Unreadable; break;
-    }
+    SlotProgress progress(*this, slot);
+    slot.result = scanFile(reader, matcher, folder, names[index], progress);
     // Once published, the slot is the taker's, who may clear it at once.
-    const bool failed = result.status != Result::Status::Read;
+    const bool failed = slot.result.status != FileResult::Status::Read;
     slot.phase.store(kFinished, std::memory_order_release);
     ask(failed);  // a box to show should not wait for the interval
   }
@@ -215,7 +225,7 @@ struct ScanPool::Shared {
     // each creation wait, and the last worker began when the first were done.
     {
       std::unique_lock lock(s.mutex);
-      s.wake.wait(lock, [&] { return s.go.load() || s.stopped.load(); });
+      s.wake.wait(lock, [&] { return s.go.load(std::memory_order_relaxed) || s.stopped.load(std::memory_order_relaxed); });
     }
     // Opens and closes of many threads at once queue on the one lock of a
     // shared descriptor table. Without a table of its own a worker still
@@ -232,7 +242,7 @@ struct ScanPool::Shared {
       s.scan(reader, index);
     }
     // The last one out makes sure the taker sees the last result.
-    if (s.liveWorkers.fetch_sub(1) == 1) s.ask(true);
+    if (s.liveWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) s.ask(true);
     return nullptr;
   }
 };
@@ -244,9 +254,9 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 
 ScanPool::~ScanPool() { stop(); }
 
-unsigned ScanPool::start(unsigned workers, std::error_code& error) {
+unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker) {
   const std::size_t files = std::max<std::size_t>(shared_->names.size(), 1);
-  shared_->lookahead = std::min(kLookaheadPerWorker * std::size_t{workers}, files);
+  shared_->lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
   try {
     shared_->slots.reset(new Slot[shared_->lookahead]);
   } catch (const std::bad_alloc&) {
@@ -281,10 +291,10 @@ unsigned ScanPool::start(unsigned workers, std::error_code& error) {
       error = std::make_error_code(std::errc::not_enough_memory);
       break;
     }
-    shared_->liveWorkers.fetch_add(1);
+    shared_->liveWorkers.fetch_add(1, std::memory_order_relaxed);  // before the thread that counts it down
     pthread_t thread;
     if (const int e = pthread_create(&thread, &attributes, &Shared::work, worker.get())) {
-      shared_->liveWorkers.fetch_sub(1);
+      shared_->liveWorkers.fetch_sub(1, std::memory_order_relaxed);
       error = {e, std::generic_category()};
       break;
     }
@@ -292,14 +302,14 @@ unsigned ScanPool::start(unsigned workers, std::error_code& error) {
     ++started;
   }
   pthread_attr_destroy(&attributes);
-  shared_->go.store(true);
+  shared_->go.store(true, std::memory_order_relaxed);
   shared_->wakeAll();
   return started;
 }
 
 void ScanPool::stop() {
   Shared& s = *shared_;
-  s.stopped.store(true);
+  s.stopped.store(true, std::memory_order_relaxed);
   s.wakeAll();
   Attention gone;
   {
@@ -311,52 +321,57 @@ void ScanPool::stop() {
   // scope with no lock held.
 }
 
-void ScanPool::hold() { shared_->holds.fetch_add(1); }
+// Only the count matters: the waits that a hold stops are ordered by
+// wakeAll().
+void ScanPool::hold() { shared_->holds.fetch_add(1, std::memory_order_relaxed); }
 
 void ScanPool::release() {
-  if (shared_->holds.fetch_sub(1) == 1) {
+  if (shared_->holds.fetch_sub(1, std::memory_order_relaxed) == 1) {
     shared_->wakeAll();
     shared_->ask(true);
   }
 }
 
-bool ScanPool::held() const { return shared_->holds.load() > 0; }
-
-std::size_t ScanPool::size() const { return shared_->names.size(); }
-
-const std::string& ScanPool::name(std::size_t index) const { return shared_->names[index]; }
-
-const ScanPool::Result* ScanPool::finished(std::size_t index) const {
-  if (!shared_->inFlight(index)) return nullptr;
-  const Slot& slot = shared_->slotFor(index);
-  return slot.phase.load(std::memory_order_acquire) == kFinished ? &slot.result : nullptr;
-}
-
-ScanPool::Progress ScanPool::progress(std::size_t index) const {
-  Progress p;
-  if (!shared_->inFlight(index)) return p;
-  const Slot& slot = shared_->slotFor(index);
-  p.opened = slot.phase.load(std::memory_order_acquire) >= kOpened;
-  p.length = slot.length.load(std::memory_order_relaxed);
-  p.scanned = slot.scanned.load(std::memory_order_relaxed);
-  return p;
-}
-
-void ScanPool::taken(std::size_t count) {
+void ScanPool::takeReady(bool urgent, Taker& taker) {
   Shared& s = *shared_;
-  // Cleared before the store that lets a worker claim the slot again.
-  for (std::size_t i = s.consumed.load(std::memory_order_relaxed); i < count; ++i) s.slotFor(i).clear();
-  s.consumed.store(count);
-  if (s.waitingForRoom.load() > 0) s.wakeAll();
-}
+  s.rearm(urgent);
+  // A hold is the taker's own (a box), or comes to it through an ask.
+  if (s.taking || s.allTaken || s.holds.load(std::memory_order_relaxed) > 0) return;
+  // However the step ends (a taker's failure to allocate included), the
+  // files it took are published and the next step may begin.
+  struct Step {
+    Shared& s;
+    std::size_t taken;
+    ~Step() {
+      s.publishTaken(taken);
+      s.taking = false;
+    }
+  } step{s, s.consumed.load(std::memory_order_relaxed)};
+  s.taking = true;
 
-void ScanPool::refreshed(bool urgent) {
-  shared_->lastRefresh.store(now(), std::memory_order_relaxed);
-  // An exchange, so that whatever a worker published before asking is seen
-  // by the look that follows.
-  (urgent ? shared_->askedUrgent : shared_->askedLater).exchange(false);
+  const std::size_t n = s.names.size();
+  while (step.taken < n) {
+    Slot& slot = s.slotFor(step.taken);
+    if (slot.phase.load(std::memory_order_acquire) != kFinished) break;
+    const FileResult result = slot.result;
+    slot.clear();
+    const std::size_t index = step.taken++;
+    // A failed file's box may stay open for long; the others are published
+    // together when the step ends.
+    if (result.status != FileResult::Status::Read) s.publishTaken(step.taken);
+    if (!taker.take(index, s.names[index], result)) return;
+  }
+  if (step.taken == n) {
+    s.allTaken = true;
+    taker.allTaken();
+    return;
+  }
+  const Slot& slot = s.slotFor(step.taken);
+  Progress front;
+  front.opened = slot.phase.load(std::memory_order_acquire) >= kOpened;
+  front.length = slot.length.load(std::memory_order_relaxed);
+  front.scanned = slot.scanned.load(std::memory_order_relaxed);
+  if (!taker.front(step.taken, s.names[step.taken], front)) s.ask(false);
 }
-
-void ScanPool::askLater() { shared_->ask(false); }
 
 }  // namespace trawl

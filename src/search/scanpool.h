@@ -1,15 +1,18 @@
 #pragma once
-// Scans the listed files of one run on worker threads and publishes each
-// file's result, for one taker that takes them in list order.
+// Scans the listed files of one run on worker threads and hands each file's
+// result, in list order, to one taker.
 //
 // Workers claim files no further ahead of the taker than a fixed look-ahead,
 // so memory for results stays bounded whatever the taker's pace and however
 // many files the folder holds. The pool knows nothing of windows: it asks
-// for the taker's attention through a callback.
+// for the taker's attention through a callback, and the taker answers with
+// takeReady().
 //
-// Nothing here waits for a worker. A worker stuck in a read of a stalled
-// disk keeps only the pool's shared state alive, never its owner, and calls
-// no callback once stop() has returned.
+// Threads: the owner's thread makes, starts and stops the pool and is the
+// taker's; hold() and release() may come from any thread; workers are the
+// pool's own. Nothing here waits for a worker. A worker stuck in a read of a
+// stalled disk keeps only the pool's shared state alive, never its owner,
+// and calls no callback once stop() has returned.
 
 #include <chrono>
 #include <cstdint>
@@ -19,40 +22,50 @@
 #include <system_error>
 #include <vector>
 
+#include "search/filescan.h"
+
 namespace trawl {
 
 class ScanPool {
  public:
-  // What one file came to, once finished.
-  struct Result {
-    enum class Status {
-      Read,        // read to its end, or up to its first match
-      Missing,     // nothing is there
-      Unreadable,  // something is there but could not be read; `error` says why
-      FolderGone,  // missing because the searched folder itself is gone
-    };
-    Status status = Status::Read;
-    std::error_code error;
-    std::int64_t length = 0;       // as Read left it
-    std::int64_t matchOffset = -1;  // first occurrence, or -1
-  };
-
-  // A file being read, as far as it has come.
+  // The front file, still being read, as far as it has come.
   struct Progress {
-    bool opened = false;     // its length is known
+    bool opened = false;  // its length is known
     std::int64_t length = 0;
     std::int64_t scanned = 0;  // bytes searched without a match so far
   };
 
-  // Asks for the taker to look at the results after `delay`. Called on
-  // worker threads (and by release()); never after stop() has returned.
-  // `urgent` asks are made with no delay: an end, a file that failed, or
-  // workers waiting for room.
+  // What the taker does with the files as takeReady() hands them over, on
+  // the taker's thread, in this order: take() for each finished file in
+  // list order, then either allTaken() once the last file is taken or
+  // front() for the first file not finished.
+  class Taker {
+   public:
+    // File `index` (`name` as listed) is finished; `result` is good until
+    // this returns. It may show a box, and return false when the run has
+    // ended meanwhile: nothing more is handed over in this step.
+    virtual bool take(std::size_t index, const std::string& name, const FileResult& result) = 0;
+    // Every file has been taken (or there was none). Comes once.
+    virtual void allTaken() = 0;
+    // File `index` is the first not finished. False when it is too soon to
+    // show it: the pool asks for the taker again once the interval has
+    // passed.
+    virtual bool front(std::size_t index, const std::string& name, const Progress& progress) = 0;
+
+   protected:
+    ~Taker() = default;
+  };
+
+  // Asks for the taker to call takeReady(urgent) after `delay`. Called on
+  // worker threads, from release() and from takeReady(), never after stop()
+  // has returned.
+  // `urgent` asks come with no delay: an end, a file that failed, or
+  // workers waiting for room. At most one ask of each kind is outstanding
+  // at a time; takeReady() answers it.
   using Attention = std::function<void(std::chrono::milliseconds delay, bool urgent)>;
 
-  // The taker is asked for at most once an `interval` while files make
-  // progress, and at most one ask of each kind (urgent or not) is
-  // outstanding at a time: each is answered by refreshed().
+  // The taker is asked for at most once an `interval` while files only make
+  // progress. Makes no thread; on the owner's thread.
   ScanPool(std::string folder, std::vector<std::string> names, std::string needle, Attention attention,
            std::chrono::milliseconds interval);
   // Stops; never waits for a worker.
@@ -60,41 +73,32 @@ class ScanPool {
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
 
-  // Starts up to `workers` workers and returns how many began. Fewer when
-  // the system refuses a thread (or its buffer): `error` then says why.
-  unsigned start(unsigned workers, std::error_code& error);
+  // Owner's thread, once. Starts up to `workers` workers and returns how
+  // many began. Fewer when the system refuses a thread (or memory): `error`
+  // then says why. Each worker may run `lookaheadPerWorker` files ahead of
+  // the taker.
+  unsigned start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker = 1024);
 
-  // No further file is claimed or read, and no Attention call follows.
+  // Owner's thread. No further file is claimed or read, and no Attention
+  // call follows once this returns.
   void stop();
 
-  // While held, workers stand still between chunks and take no new file.
+  // Any thread. While held, workers stand still between chunks and take no
+  // new file, and takeReady() hands nothing over.
   void hold();
-  // Undoes one hold(); the last one lets workers go on and asks for the
-  // taker at once.
+  // Any thread. Undoes one hold(); the last one lets workers go on and asks
+  // for the taker at once.
   void release();
-  bool held() const;
 
-  std::size_t size() const;
-  const std::string& name(std::size_t index) const;
-
-  // File `index`'s result, or nullptr while it is not finished. Only for
-  // files not yet taken, and good until taken() passes the file: its room
-  // then goes to a later file.
-  const Result* finished(std::size_t index) const;
-  Progress progress(std::size_t index) const;
-
-  // The taker has taken files [0, count): their results are gone, and
-  // workers may go on past them.
-  void taken(std::size_t count);
-
-  // The taker answers an ask of this kind; the interval starts again.
-  void refreshed(bool urgent);
-  // The taker wants to look again once the interval has passed.
-  void askLater();
-
-  struct Shared;
+  // Taker's thread, in answer to an ask of this kind (or unasked). Hands
+  // the files finished since the last step to `taker` in list order, then
+  // the front one's progress; their rooms go to later files. Does nothing
+  // while held, nor from inside a Taker call of its own (a box open there):
+  // the release, or the step that is open, takes what is left.
+  void takeReady(bool urgent, Taker& taker);
 
  private:
+  struct Shared;
   std::shared_ptr<Shared> shared_;
 };
 

@@ -20,8 +20,8 @@ constexpr auto kLabelInterval = std::chrono::milliseconds(33);
 }  // namespace
 
 // One run as the user-interface thread sees it: the pool that scans its
-// files, and the progress through their results. Everything but the pool
-// is touched on that thread only.
+// files, and what their results came to. Everything but the pool is touched
+// on that thread only.
 struct RunCore {
   RunCore(RunWindow& w, const RunOptions& o, std::string n) : window(w), options(o), needle(std::move(n)) {}
 
@@ -35,9 +35,7 @@ struct RunCore {
   std::function<void(bool completed)> onEnd;
   bool ended = false;
 
-  std::size_t taken = 0;
   std::vector<std::string> matches;
-  bool inTick = false;
   Clock::time_point lastLabels{};
   std::string shownFile;
   std::int64_t shownPosition = -1;
@@ -67,14 +65,6 @@ ScanPool::Attention attentionFor(const std::shared_ptr<RunCore>& core) {
   };
 }
 
-// A box shown by the run holds the scan while it is open.
-template <typename Show>
-void showHolding(RunCore& core, Show show) {
-  core.pool->hold();
-  show();
-  core.pool->release();
-}
-
 // Refreshes the labels, leaving alone what already shows. A negative
 // position keeps the one shown.
 void showLabels(RunCore& core, const std::string& file, std::int64_t position, std::int64_t length) {
@@ -87,17 +77,41 @@ void showLabels(RunCore& core, const std::string& file, std::int64_t position, s
   core.lastLabels = Clock::now();
 }
 
+// The box that a file which failed needs, with the scan held while it is
+// open. False when the run has ended: the folder is gone, or the user
+// stopped it from inside the box.
+bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name, const FileResult& result) {
+  using Status = FileResult::Status;
+  RunWindow& window = core->window;
+  {
+    const SearchRun::Hold hold(core);
+    switch (result.status) {
+      case Status::Missing: window.reportMissingFile(fullPath(core->folder, name)); break;
+      case Status::Unreadable: window.reportUnreadableFile(fullPath(core->folder, name), result.error); break;
+      case Status::FolderGone: window.reportFolderGone(core->folder); break;
+      case Status::Read: break;
+    }
+  }
+  if (result.status == Status::FolderGone) core->end(false);
+  return !core->ended;
+}
+
+// Appends the report to the log, and tells the window when that fails.
+void keepInLog(RunCore& core, const std::string& report) {
+  const std::string logPath = core.options.logPath.empty() ? defaultLogPath() : core.options.logPath;
+  const LogWrite write = appendLogEntry(logRecord(report), logPath, core.options.logPatience);
+  if (!write.answered)
+    core.window.reportLogNotResponding(logPath);
+  else if (write.error)
+    core.window.reportLogFailed(logPath, write.error);
+}
+
 // False when the run was ended while a box of the log's was open.
 bool runReportStage(RunCore& core) {
   const std::string time = core.options.timeOfDay ? core.options.timeOfDay() : timeOfDayText();
   const std::string report = buildReport(core.needle, core.matches, time);
   if (core.window.keepLog()) {
-    const std::string logPath = core.options.logPath.empty() ? defaultLogPath() : core.options.logPath;
-    const LogWrite write = appendLogEntry(logRecord(report), logPath, core.options.logPatience);
-    if (!write.answered)
-      core.window.reportLogNotResponding(logPath);
-    else if (write.error)
-      core.window.reportLogFailed(logPath, write.error);
+    keepInLog(core, report);
     if (core.ended) return false;
   }
   core.window.showReport(report);
@@ -105,78 +119,58 @@ bool runReportStage(RunCore& core) {
   return true;
 }
 
-// Takes the finished files in list order, shows what they need shown, and
-// after the last one runs the report stage.
-void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
-  if (core->ended) return;
-  ScanPool& pool = *core->pool;
-  pool.refreshed(urgent);
-  if (core->inTick || pool.held()) return;  // a box is open; its end asks again
-  core->inTick = true;
-  struct Leave {
-    RunCore& c;
-    ~Leave() { c.inTick = false; }
-  } leave{*core};
+// One look at the run from the user-interface thread: the files finished
+// since the last, in list order, then the labels or the report stage.
+class Step final : public ScanPool::Taker {
+ public:
+  explicit Step(const std::shared_ptr<RunCore>& core)
+      : core_(core), file_(&core->shownFile), length_(core->shownLength) {}
 
-  const std::size_t n = pool.size();
-  std::size_t i = core->taken;
-  const std::string* file = &core->shownFile;  // no copy per file taken
-  std::int64_t position = -1;
-  std::int64_t length = core->shownLength;
-  bool advanced = false;
-  for (const ScanPool::Result* found; i < n && (found = pool.finished(i)); ++i) {
-    const ScanPool::Result result = *found;  // taking the file gives its room to another
-    file = &pool.name(i);
-    length = result.length;
-    advanced = true;
-    if (result.status != ScanPool::Result::Status::Read) {
-      showLabels(*core, *file, -1, 0);  // nothing of it was scanned
-      position = -1;
-      core->taken = i + 1;
-      pool.taken(core->taken);
-      const std::string path = fullPath(core->folder, *file);
-      switch (result.status) {
-        case ScanPool::Result::Status::Missing:
-          showHolding(*core, [&] { core->window.reportMissingFile(path); });
-          break;
-        case ScanPool::Result::Status::Unreadable:
-          showHolding(*core, [&] { core->window.reportUnreadableFile(path, result.error); });
-          break;
-        default:
-          showHolding(*core, [&] { core->window.reportFolderGone(core->folder); });
-          core->end(false);
-          break;
-      }
-      if (core->ended) return;
-      continue;
+  bool take(std::size_t, const std::string& name, const FileResult& result) override {
+    file_ = &name;  // the pool's, so no copy per file
+    length_ = result.length;
+    advanced_ = true;
+    if (result.status != FileResult::Status::Read) {
+      showLabels(*core_, name, -1, 0);  // nothing of it was scanned
+      position_ = -1;
+      return reportFailure(core_, name, result);
     }
     if (result.matchOffset >= 0) {
-      core->matches.push_back(fullPath(core->folder, *file));
-      if (result.matchOffset > 0) position = result.matchOffset;
-    } else if (length > 0) {
-      position = length;
+      core_->matches.push_back(fullPath(core_->folder, name));
+      if (result.matchOffset > 0) position_ = result.matchOffset;
+    } else if (length_ > 0) {
+      position_ = length_;
     }
-  }
-  if (advanced) {
-    core->taken = i;
-    pool.taken(i);
+    return true;
   }
 
-  if (i == n) {
-    if (advanced) showLabels(*core, *file, position, length);
-    if (runReportStage(*core)) core->end(true);
-    return;
+  void allTaken() override {
+    if (advanced_) showLabels(*core_, *file_, position_, length_);
+    if (runReportStage(*core_)) core_->end(true);
   }
 
-  if (Clock::now() - core->lastLabels < kLabelInterval) {
-    pool.askLater();  // too soon to redraw: come back for it
-    return;
+  bool front(std::size_t, const std::string& name, const ScanPool::Progress& progress) override {
+    if (Clock::now() - core_->lastLabels < kLabelInterval) return false;  // too soon to redraw
+    if (progress.opened)
+      showLabels(*core_, name, progress.scanned > 0 ? progress.scanned : position_, progress.length);
+    else if (advanced_)
+      showLabels(*core_, *file_, position_, length_);
+    return true;
   }
-  const ScanPool::Progress front = pool.progress(i);
-  if (front.opened)
-    showLabels(*core, pool.name(i), front.scanned > 0 ? front.scanned : position, front.length);
-  else if (advanced)
-    showLabels(*core, *file, position, length);
+
+ private:
+  const std::shared_ptr<RunCore>& core_;
+  // The labels as the files taken in this step leave them.
+  const std::string* file_;
+  std::int64_t position_ = -1;
+  std::int64_t length_;
+  bool advanced_ = false;
+};
+
+void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
+  if (core->ended) return;
+  Step step(core);
+  core->pool->takeReady(urgent, step);
 }
 
 }  // namespace
@@ -189,7 +183,7 @@ struct SearchRun::Impl {
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
     : window_(window), options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
-SearchRun::~SearchRun() { abandon(); }
+SearchRun::~SearchRun() { stop(); }
 
 bool SearchRun::running() const { return impl_->current != nullptr; }
 
@@ -242,9 +236,9 @@ void SearchRun::pause() {
   window_.reportPaused();
 }
 
-void SearchRun::abandon() { stop(); }
+SearchRun::Hold::Hold(SearchRun& run) : Hold(run.impl_->current) {}
 
-SearchRun::Hold::Hold(SearchRun& run) : core_(run.impl_->current) {
+SearchRun::Hold::Hold(std::shared_ptr<RunCore> core) : core_(std::move(core)) {
   if (core_) core_->pool->hold();
 }
 

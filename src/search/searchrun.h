@@ -30,8 +30,8 @@ struct RunOptions {
 class SearchRun {
  public:
   explicit SearchRun(RunWindow& window, RunOptions options = {});
-  // Abandons a run in progress. Never waits for a worker, not even one
-  // stuck in a read of a stalled disk: the window can close at once.
+  // Stops a run in progress. Never waits for a worker, not even one stuck
+  // in a read of a stalled disk: the window can close at once.
   ~SearchRun();
   SearchRun(const SearchRun&) = delete;
   SearchRun& operator=(const SearchRun&) = delete;
@@ -42,13 +42,10 @@ class SearchRun {
   // once. Does nothing while a run goes on.
   void start();
   // The run ends at once, with no report and no log entry; no further file
-  // is read.
+  // is read. Stop, and the window closing.
   void stop();
   // Reports the pause and holds the scan until the window returns.
   void pause();
-
-  // The window is closing: end any run without report or log entry.
-  void abandon();
 
   bool running() const;
 
@@ -57,6 +54,8 @@ class SearchRun {
   class Hold {
    public:
     explicit Hold(SearchRun& run);
+    // The run's own boxes.
+    explicit Hold(std::shared_ptr<RunCore> core);
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
@@ -66,7 +65,7 @@ class SearchRun {
   };
 
   // Called on the user-interface thread when a run ends: completed (after
-  // the report), stopped or abandoned. For tests and the bench tool.
+  // the report) or not. For tests and the bench tool.
   void setFinishedCallback(std::function<void(bool completed)> callback);
 
  private:

@@ -179,7 +179,7 @@ void Form1::unload() {
     if (!WriteSettings(kApplication, kSection, values, &reason))
       messages::showError(this, messages::settingsNotSaved(reason));
   }
-  run_.abandon();
+  run_.stop();
   if (resultsWindow_) resultsWindow_->close();
   QApplication::quit();
 }

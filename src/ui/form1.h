@@ -55,7 +55,7 @@ class Form1 : public QWidget, public RunWindow {
 
   // Start-up: placement, then Keep Log, drive and folder from the store.
   void load();
-  // Closing: the store, the run abandoned, the results window, the end.
+  // Closing: the store, the run stopped, the results window, the end.
   void unload();
 
   void onDriveChanged();

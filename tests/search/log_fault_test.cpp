@@ -229,7 +229,7 @@ TEST(LogNotResponding, IsToldWithinThePatienceAndTheReportStillShown) {
   const Case cases[] = {
       {"the box is dismissed", [](SearchRun&) {}, true},
       {"Stop inside the box", [](SearchRun& run) { run.stop(); }, false},
-      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }, false},
+      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -244,7 +244,7 @@ TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequenti
           ++count.startAgain;
           break;
         case 5:
-          run->abandon();
+          run->stop();
           run.reset();
           open();
           ++count.closes;

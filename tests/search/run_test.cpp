@@ -145,7 +145,7 @@ TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
       {"the box is dismissed", [](SearchRun&) {}},
       {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
       {"Pause inside the box", [](SearchRun& run) { run.pause(); }},
-      {"the window closes inside the box", [](SearchRun& run) { run.abandon(); }},
+      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
