@@ -120,6 +120,7 @@ struct ScanPool::Shared {
   alignas(64) std::atomic<std::size_t> hintNext{0};
   std::atomic<int> cachedInRow{0};
   std::once_flag hintersStarted;
+  bool hintsAlways = false;  // set by start() before any thread
 
   std::mutex mutex;  // for waits, and for the count of files taken
   std::condition_variable wake;
@@ -329,7 +330,7 @@ struct ScanPool::Shared {
         if (i < s.next.load(std::memory_order_relaxed)) continue;  // a worker has it already
         switch (adviseWillRead(fullPath(s.folder, s.names[i]), kHintPerFile)) {
           case ReadHint::Cached:
-            if (s.cachedInRow.fetch_add(1, std::memory_order_relaxed) + 1 >= kCachedToRest) {
+            if (!s.hintsAlways && s.cachedInRow.fetch_add(1, std::memory_order_relaxed) + 1 >= kCachedToRest) {
               s.cachedInRow.store(0, std::memory_order_relaxed);
               s.readsWait.store(false, std::memory_order_relaxed);
             }
@@ -369,7 +370,7 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 
 ScanPool::~ScanPool() { stop(); }
 
-unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker) {
+unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker, Hints hints) {
   const std::size_t files = std::max<std::size_t>(shared_->names.size(), 1);
   shared_->lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
   try {
@@ -417,6 +418,10 @@ unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t l
     ++started;
   }
   pthread_attr_destroy(&attributes);
+  if (started > 0 && hints == Hints::Always) {
+    shared_->hintsAlways = true;
+    Shared::noteReadWaited(shared_);
+  }
   shared_->go.store(true, std::memory_order_relaxed);
   shared_->wakeAll();
   return started;

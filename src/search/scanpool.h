@@ -73,11 +73,17 @@ class ScanPool {
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
 
+  // When threads of the pool's own ask the system to start reading the
+  // files that workers will claim next: while the workers' reads wait for
+  // the disk, or (for tests) for every file from the start, in memory or not.
+  enum class Hints { WhileReadsWait, Always };
+
   // Owner's thread, once. Starts up to `workers` workers and returns how
   // many began. Fewer when the system refuses a thread (or memory): `error`
   // then says why. Each worker may run `lookaheadPerWorker` files ahead of
   // the taker.
-  unsigned start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker = 1024);
+  unsigned start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker = 1024,
+                 Hints hints = Hints::WhileReadsWait);
 
   // Owner's thread. No further file is claimed or read, and no Attention
   // call follows once this returns.

@@ -114,7 +114,8 @@ FileReader::FileReader(std::size_t carry, std::size_t chunkSize, std::size_t fir
     : carry_(carry),
       chunkSize_(roundUpToPages(std::max<std::size_t>(chunkSize, 1))),
       firstReadSize_(std::min(chunkSize_, roundUpToPages(std::max<std::size_t>(firstReadSize, 1)))),
-      headroom_(roundUpToPages(carry)) {
+      headroom_(roundUpToPages(carry)),
+      blocksRead_(blocksReadByThisThread()) {
   void* memory = nullptr;
   if (::posix_memalign(&memory, pageSize(), headroom_ + chunkSize_) != 0) throw std::bad_alloc();
   memory_ = static_cast<unsigned char*>(memory);

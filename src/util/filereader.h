@@ -77,9 +77,9 @@ class FileReader {
   std::size_t chunkSize_;
   std::size_t firstReadSize_;
   std::size_t headroom_;  // carry rounded up to whole pages, before the read target
+  long blocksRead_;       // by the reading thread, when last asked
   unsigned char* memory_ = nullptr;
   bool waitedForDisk_ = false;
-  long blocksRead_ = 0;  // by the reading thread, when last asked
 };
 
 // What adviseWillRead found.
