@@ -10,9 +10,12 @@
 //
 // Threads: the owner's thread makes, starts and stops the pool and is the
 // taker's; hold() and release() may come from any thread; workers are the
-// pool's own. Nothing here waits for a worker. A worker stuck in a read of a
-// stalled disk keeps only the pool's shared state alive, never its owner,
-// and calls no callback once stop() has returned.
+// pool's own, and so are the hinting threads that begin when the workers'
+// reads wait for the disk: they ask the system to start reading the files
+// that workers will claim next, and read nothing themselves. Nothing here
+// waits for a worker or a hinting thread. One stuck in a read (or an open)
+// of a stalled disk keeps only the pool's shared state alive, never its
+// owner, and calls no callback once stop() has returned.
 
 #include <chrono>
 #include <cstdint>
