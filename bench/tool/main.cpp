@@ -1,7 +1,9 @@
-// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING
+// trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING
 //
 // Runs the program's own search over FOLDER, with a window that shows
-// nothing, and prints the report; every box goes to stderr as one line.
+// nothing, and prints the report; every box goes to stderr as one line,
+// with --labels followed by the progress labels as they stood. When memory
+// runs out it says so in one line and exits with status 1.
 // With --log the report is also appended to PATH, as Keep Log does. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
 // the labels as they stood and how long Stop took, and exits as a closing
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "search/headlesswindow.h"
@@ -24,49 +27,69 @@ namespace {
 class ReportPrinter : public trawl::HeadlessWindow {
  public:
   std::string currentFile, position = "0", length = "0";
+  bool showLabels = false;  // each box line ends with the labels as they stood
+  bool ranOutOfMemory = false;
 
   void setCurrentFile(const std::string& name) override { currentFile = name; }
   void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
   void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
 
-  void reportCannotStart(std::error_code reason) override { std::cerr << "cannot start: " << reason.message() << '\n'; }
-  void reportMissingFile(const std::string& path) override { std::cerr << "missing: " << path << '\n'; }
+  void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
+  void reportOutOfMemory() override {
+    ranOutOfMemory = true;
+    box("out of memory");
+  }
+  void reportMissingFile(const std::string& path) override { box("missing: " + path); }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
-    std::cerr << "unreadable: " << path << ": " << reason.message() << '\n';
+    box("unreadable: " + path + ": " + reason.message());
   }
-  void reportFolderGone(const std::string& folder) override { std::cerr << "folder gone: " << folder << '\n'; }
+  void reportFolderGone(const std::string& folder) override { box("folder gone: " + folder); }
   void reportLogFailed(const std::string& path, std::error_code reason) override {
-    std::cerr << "log failed: " << path << ": " << reason.message() << '\n';
+    box("log failed: " + path + ": " + reason.message());
   }
-  void reportLogNotResponding(const std::string& path) override { std::cerr << "log not responding: " << path << '\n'; }
+  void reportLogNotResponding(const std::string& path) override { box("log not responding: " + path); }
   void showReport(const std::string& report) override { std::cout << report << '\n'; }
+
+  std::string labels() const { return currentFile + " | " + position + " of " + length; }
+
+ private:
+  void box(const std::string& line) {
+    std::cerr << line;
+    if (showLabels) std::cerr << " [" << labels() << ']';
+    std::cerr << '\n';
+  }
 };
 
 int usage() {
-  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] FOLDER STRING\n";
+  std::cerr << "usage: trawlmark-bench [--workers N] [--stop-after-ms MS] [--log PATH] [--labels] FOLDER STRING\n";
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int search(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   trawl::RunOptions options;
   long stopAfterMs = -1;
+  bool showLabels = false;
   int i = 1;
-  for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--labels") == 0) {
+      showLabels = true;
+      continue;
+    }
+    if (i + 1 == argc) return usage();
     if (std::strcmp(argv[i], "--workers") == 0)
-      options.workers = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+      options.workers = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     else if (std::strcmp(argv[i], "--stop-after-ms") == 0)
-      stopAfterMs = std::strtol(argv[i + 1], nullptr, 10);
+      stopAfterMs = std::strtol(argv[++i], nullptr, 10);
     else if (std::strcmp(argv[i], "--log") == 0)
-      options.logPath = argv[i + 1];
+      options.logPath = argv[++i];
     else
       return usage();
   }
   if (argc - i != 2) return usage();
 
   ReportPrinter window;
+  window.showLabels = showLabels;
   window.folder = argv[i];
   window.search = argv[i + 1];
   window.logKept = !options.logPath.empty();
@@ -81,18 +104,29 @@ int main(int argc, char** argv) {
   run->start();
   if (stopAfterMs < 0) {
     window.runUntil([&] { return !run->running(); }, std::chrono::hours(24));
-    return 0;
+    return window.ranOutOfMemory ? 1 : 0;
   }
   window.runUntil([] { return false; }, std::chrono::milliseconds(stopAfterMs));
   if (!run->running()) {
     std::cerr << "the run had ended before Stop\n";
     return 1;
   }
-  std::cerr << "labels at stop: " << window.currentFile << " | " << window.position << " of " << window.length << '\n';
+  std::cerr << "labels at stop: " << window.labels() << '\n';
   const auto pressed = Clock::now();
   run->stop();
   run.reset();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
   std::fprintf(stderr, "stopped in %.2f ms\n", ms);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return search(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "out of memory\n";  // outside the run, which tells its own
+    return 1;
+  }
 }

@@ -68,6 +68,7 @@ FileResult scanFile(FileReader& reader, const Matcher& matcher, const std::strin
   result.status = statusOf(outcome, folder);
   result.error = outcome.error;
   result.length = outcome.length;
+  result.scanned = sink.scanned;
   result.matchOffset = sink.match;
   // A scan that the run stopped is never taken, so what finish() says then
   // does not matter.

@@ -18,10 +18,12 @@ struct FileResult {
     Missing,      // nothing is there
     Unreadable,   // something is there but could not be read; `error` says why
     FolderGone,   // missing because the searched folder itself is gone
+    OutOfMemory,  // the scan could not allocate what it needed
   };
   Status status = Status::Read;
   std::error_code error;
   std::int64_t length = 0;        // as the reader left it: the size at opening, or what there was
+  std::int64_t scanned = 0;       // bytes searched without a match before the scan ended
   std::int64_t matchOffset = -1;  // first occurrence, or -1
 };
 
@@ -40,7 +42,7 @@ class ScanProgress {
 };
 
 // Scans `name` of `folder` for what `matcher` finds, reading through
-// `reader`, whose carry must be the matcher's.
+// `reader`, whose carry must be the matcher's. Allocates only the path.
 FileResult scanFile(FileReader& reader, const Matcher& matcher, const std::string& folder, const std::string& name,
                     ScanProgress& progress);
 

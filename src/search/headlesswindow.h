@@ -33,6 +33,7 @@ class HeadlessWindow : public RunWindow {
   void setLength(std::int64_t) override {}
   void reportEmptySearchString() override {}
   void reportCannotStart(std::error_code) override {}
+  void reportOutOfMemory() override {}
   void reportMissingFile(const std::string&) override {}
   void reportUnreadableFile(const std::string&, std::error_code) override {}
   void reportFolderGone(const std::string&) override {}

@@ -52,9 +52,13 @@ class RunWindow {
   // Start with an empty search box; nothing has changed. Called from
   // start(), outside any run, so nothing can come back into one.
   virtual void reportEmptySearchString() = 0;
-  // Start found no thread to scan with; `reason` is the system's. Nothing
-  // has changed, as after an empty search box.
+  // Start found no thread or no memory to scan with; `reason` is the
+  // system's. Nothing has changed, as after an empty search box.
   virtual void reportCannotStart(std::error_code reason) = 0;
+  // Memory ran out during the run: it has ended as after Stop, with no
+  // report and no log entry, and let go of what it held, before this is
+  // called. Nothing comes back from here into the run that ended.
+  virtual void reportOutOfMemory() = 0;
   // A listed file that is gone when its turn comes. The run goes on.
   virtual void reportMissingFile(const std::string& path) = 0;
   // A listed file that exists but could not be read, and why. The run goes on.

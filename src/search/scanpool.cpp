@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "search/matcher.h"
@@ -37,6 +38,9 @@ constexpr std::size_t kHintFiles = 1024;
 constexpr std::int64_t kHintPerFile = 256 * 1024;
 // Hints rest after this many files in a row were in memory already.
 constexpr int kCachedToRest = 64;
+
+// How soon a worker asks again for the taker when memory ran out for the ask.
+constexpr auto kAskAgain = std::chrono::milliseconds(10);
 
 enum Phase : std::uint8_t { kWaiting, kOpened, kFinished };
 
@@ -148,14 +152,30 @@ struct ScanPool::Shared {
   // none, and the step answering that one may have looked already: its news
   // is late, never lost, since every worker asks again at its next chunk,
   // file or wait for room, and the last one out asks urgently.
-  void ask(bool urgent) {
+  // When memory runs out for the call itself, nothing went out: an ask that
+  // `insists` (a worker's urgent one, which the run may wait on) is tried
+  // again until it goes out or the run stops; any other is left to the next.
+  void ask(bool urgent, bool insist = false) {
     std::atomic<bool>& asked = urgent ? askedUrgent : askedLater;
     if (asked.load(std::memory_order_relaxed) || asked.exchange(true, std::memory_order_acq_rel)) return;
     std::int64_t delay = 0;
     if (!urgent) delay = std::max<std::int64_t>(0, lastRefresh.load(std::memory_order_relaxed) + interval - now());
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(delay));
-    std::lock_guard lock(attentionMutex);
-    if (attention) attention(ms, urgent);
+    for (;;) {
+      {
+        std::lock_guard lock(attentionMutex);
+        if (!attention) return;
+        try {
+          attention(ms, urgent);
+          return;
+        } catch (const std::bad_alloc&) {
+          // nothing went out
+        }
+      }
+      if (!insist || stopped.load(std::memory_order_relaxed)) break;
+      std::this_thread::sleep_for(kAskAgain);
+    }
+    asked.store(false, std::memory_order_relaxed);
   }
 
   // The taker answers an ask of this kind; the interval starts again.
@@ -203,7 +223,7 @@ struct ScanPool::Shared {
     // Not under `mutex`: the taker's attention takes the window's lock. The
     // taker may take what is done before the lock is back: the wait tests
     // for room first.
-    ask(true);
+    ask(true, true);
     std::unique_lock lock(mutex);
     wake.wait(lock, [&] { return stopped.load(std::memory_order_relaxed) || room(); });
     --waitingForRoom;
@@ -245,11 +265,17 @@ struct ScanPool::Shared {
   void scan(FileReader& reader, std::size_t index) {
     Slot& slot = slotFor(index);
     SlotProgress progress(*this, slot);
-    slot.result = scanFile(reader, matcher, folder, names[index], progress);
+    try {
+      slot.result = scanFile(reader, matcher, folder, names[index], progress);
+    } catch (const std::bad_alloc&) {
+      slot.result = {};
+      slot.result.status = FileResult::Status::OutOfMemory;
+      slot.result.error = std::make_error_code(std::errc::not_enough_memory);
+    }
     // Once published, the slot is the taker's, who may clear it at once.
     const bool failed = slot.result.status != FileResult::Status::Read;
     slot.phase.store(kFinished, std::memory_order_release);
-    ask(failed);  // a box to show should not wait for the interval
+    ask(failed, failed);  // a box to show should not wait for the interval
   }
 
   // What a worker thread holds: a share of the pool, and its reader.
@@ -266,7 +292,9 @@ struct ScanPool::Shared {
     // each creation wait, and the last worker began when the first were done.
     {
       std::unique_lock lock(s.mutex);
-      s.wake.wait(lock, [&] { return s.go.load(std::memory_order_relaxed) || s.stopped.load(std::memory_order_relaxed); });
+      s.wake.wait(lock, [&] {
+        return s.go.load(std::memory_order_relaxed) || s.stopped.load(std::memory_order_relaxed);
+      });
     }
     // Opens and closes of many threads at once queue on the one lock of a
     // shared descriptor table. Without a table of its own a worker still
@@ -284,7 +312,7 @@ struct ScanPool::Shared {
       if (reader.waitedForDisk()) noteReadWaited(worker->shared);
     }
     // The last one out makes sure the taker sees the last result.
-    if (s.liveWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) s.ask(true);
+    if (s.liveWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) s.ask(true, true);
     return nullptr;
   }
 
@@ -328,7 +356,13 @@ struct ScanPool::Shared {
       for (std::size_t i = begin; i < std::min(begin + kHintBlock, n); ++i) {
         if (s.stopped.load(std::memory_order_relaxed) || s.holds.load(std::memory_order_relaxed) > 0) break;
         if (i < s.next.load(std::memory_order_relaxed)) continue;  // a worker has it already
-        switch (adviseWillRead(fullPath(s.folder, s.names[i]), kHintPerFile)) {
+        ReadHint found = ReadHint::Skipped;
+        try {
+          found = adviseWillRead(fullPath(s.folder, s.names[i]), kHintPerFile);
+        } catch (const std::bad_alloc&) {
+          // no room for the path: the worker will tell
+        }
+        switch (found) {
           case ReadHint::Cached:
             if (!s.hintsAlways && s.cachedInRow.fetch_add(1, std::memory_order_relaxed) + 1 >= kCachedToRest) {
               s.cachedInRow.store(0, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 #include "search/searchrun.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,14 @@ struct RunCore {
     onEnd = nullptr;
     if (callback) callback(completed);
   }
+
+  // Ends the run as Stop does, lets go of its matches, then says so.
+  void outOfMemory() {
+    if (ended) return;
+    std::vector<std::string>().swap(matches);
+    end(false);
+    window.reportOutOfMemory();
+  }
 };
 
 namespace {
@@ -78,10 +87,14 @@ void showLabels(RunCore& core, const std::string& file, std::int64_t position, s
 }
 
 // The box that a file which failed needs, with the scan held while it is
-// open. False when the run has ended: the folder is gone, or the user
-// stopped it from inside the box.
+// open. False when the run has ended: the folder is gone, memory ran out,
+// or the user stopped it from inside the box.
 bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name, const FileResult& result) {
   using Status = FileResult::Status;
+  if (result.status == Status::OutOfMemory) {
+    core->outOfMemory();
+    return false;
+  }
   RunWindow& window = core->window;
   {
     const SearchRun::Hold hold(core);
@@ -89,7 +102,8 @@ bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name
       case Status::Missing: window.reportMissingFile(fullPath(core->folder, name)); break;
       case Status::Unreadable: window.reportUnreadableFile(fullPath(core->folder, name), result.error); break;
       case Status::FolderGone: window.reportFolderGone(core->folder); break;
-      case Status::Read: break;
+      case Status::Read:
+      case Status::OutOfMemory: break;
     }
   }
   if (result.status == Status::FolderGone) core->end(false);
@@ -131,8 +145,8 @@ class Step final : public ScanPool::Taker {
     length_ = result.length;
     advanced_ = true;
     if (result.status != FileResult::Status::Read) {
-      showLabels(*core_, name, -1, 0);  // nothing of it was scanned
-      position_ = -1;
+      position_ = result.scanned;  // what was read of it before it failed
+      showLabels(*core_, name, position_, length_);
       return reportFailure(core_, name, result);
     }
     if (result.matchOffset >= 0) {
@@ -169,8 +183,12 @@ class Step final : public ScanPool::Taker {
 
 void tick(const std::shared_ptr<RunCore>& core, bool urgent) {
   if (core->ended) return;
-  Step step(core);
-  core->pool->takeReady(urgent, step);
+  try {
+    Step step(core);
+    core->pool->takeReady(urgent, step);
+  } catch (const std::bad_alloc&) {
+    core->outOfMemory();
+  }
 }
 
 }  // namespace
@@ -193,6 +211,14 @@ void SearchRun::setFinishedCallback(std::function<void(bool)> callback) {
 
 void SearchRun::start() {
   if (running()) return;
+  try {
+    begin();
+  } catch (const std::bad_alloc&) {
+    window_.reportCannotStart(std::make_error_code(std::errc::not_enough_memory));
+  }
+}
+
+void SearchRun::begin() {
   const std::string text = window_.searchText();
   if (text.empty()) {
     window_.reportEmptySearchString();

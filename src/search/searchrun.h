@@ -36,8 +36,8 @@ class SearchRun {
   SearchRun(const SearchRun&) = delete;
   SearchRun& operator=(const SearchRun&) = delete;
 
-  // An empty search box, or no thread to scan with, is reported and nothing
-  // changes. Otherwise the box gets its lowercased text and a run begins over
+  // An empty search box, or no thread or memory to scan with, is reported
+  // and nothing changes. Otherwise the box gets its lowercased text and a run begins over
   // the folder path, file list and string as they are now; it returns at
   // once. Does nothing while a run goes on.
   void start();
@@ -70,6 +70,9 @@ class SearchRun {
 
  private:
   struct Impl;
+  // start() but for its failure to allocate.
+  void begin();
+
   RunWindow& window_;
   const RunOptions options_;
   std::unique_ptr<Impl> impl_;

@@ -249,6 +249,8 @@ void Form1::reportCannotStart(std::error_code reason) {
   messages::showError(this, messages::cannotStart(reason));
 }
 
+void Form1::reportOutOfMemory() { messages::showError(this, messages::outOfMemory()); }
+
 void Form1::reportMissingFile(const std::string& path) {
   messages::showError(this, messages::missingFile(fromBytes(path)));
 }

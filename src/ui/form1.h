@@ -80,6 +80,7 @@ class Form1 : public QWidget, public RunWindow {
   bool keepLog() const override;
   void reportEmptySearchString() override;
   void reportCannotStart(std::error_code reason) override;
+  void reportOutOfMemory() override;
   void reportMissingFile(const std::string& path) override;
   void reportUnreadableFile(const std::string& path, std::error_code reason) override;
   void reportFolderGone(const std::string& folder) override;

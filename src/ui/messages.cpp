@@ -41,6 +41,8 @@ QString cannotStart(std::error_code reason) {
   return QStringLiteral("Cannot start the search: %1").arg(reasonText(reason));
 }
 
+QString outOfMemory() { return QStringLiteral("Out of memory: the search was stopped."); }
+
 QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
 
 QString folderGone(const QString& folder) {

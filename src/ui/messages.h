@@ -26,6 +26,7 @@ QString help();
 QString emptySearchString();
 QString paused();
 QString cannotStart(std::error_code reason);
+QString outOfMemory();
 QString missingFile(const QString& path);
 QString folderGone(const QString& folder);
 QString unreadableFile(const QString& path, std::error_code reason);

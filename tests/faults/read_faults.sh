@@ -7,8 +7,8 @@
 # Stalls hold one system call far longer than the row runs: the program must
 # finish without it, so the call never returns in the trace.
 #   read_faults.sh TRAWLMARK_BENCH ROW     (ROW "all" runs every row)
-# The rows are the lines below that begin with "row" or "stall"; the tests'
-# CMakeLists.txt reads their names from here.
+# The rows are the lines below that begin with "row", "shown" or "stall";
+# the tests' CMakeLists.txt reads their names from here.
 set -uo pipefail
 bench=$1
 only=$2
@@ -29,13 +29,20 @@ printf 'the key\r\n' >"$dir/a.txt"
 { head -c 300000 /dev/zero | tr '\0' 'x'; printf 'KEY\r\n'; } >"$dir/b.txt"
 printf 'last key\r\n' >"$dir/c.txt"
 printf 'nothing\r\n' >"$dir/d.txt"
-a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt
+# 4 MiB without the string: a first read of 64 KiB, then 256 KiB ones.
+head -c 4194304 /dev/zero | tr '\0' 'x' >"$dir/big.txt"
+a=$dir/a.txt b=$dir/b.txt c=$dir/c.txt big=$dir/big.txt
 
 failures=0
 ran=0
 # row NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]: no args, no strace
 row() {
   check "" injected "$@"
+}
+# shown NAME EXPECTED_MATCHES EXPECTED_STDERR STRACE ARGS...: as row, each
+# box line followed by the labels as they stood when it opened.
+shown() {
+  check --labels injected "$@"
 }
 # stall NAME BENCH_OPTIONS EXPECTED_MATCHES EXPECTED_STDERR STRACE ARGS...:
 # EXPECTED_MATCHES "-" when the run is stopped and no report is due.
@@ -96,6 +103,9 @@ without_b=$(printf '%s\n%s' "$a" "$c")
 row no-fault "$all_found" ""
 row eio-part-way "$without_b" "unreadable: $b: Input/output error" \
   -P "$b" -e trace=read -e inject=read:error=EIO:when=2
+# The labels at the box show what was read before the fault, of the length.
+shown eio-after-851968-bytes "$all_found" "unreadable: $big: Input/output error [big.txt | 851968 of 4194304]" \
+  -P "$big" -e trace=read -e inject=read:error=EIO:when=5
 row eio-first-read "$without_b" "unreadable: $b: Input/output error" \
   -P "$b" -e trace=read -e inject=read:error=EIO:when=1
 row eio-every-read "Search string was not found in these files." \

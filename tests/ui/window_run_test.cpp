@@ -265,6 +265,23 @@ TEST_F(WindowRunTest, AListedFileThatIsGoneOrNotAFileIsReported) {
   EXPECT_TRUE(report(*form).contains(text(folder + "/z.txt")));
 }
 
+// The run has ended when it says memory ran out: the box, then a search
+// that works as ever.
+TEST_F(WindowRunTest, OutOfMemoryIsAnErrorBoxAndTheWindowStaysUsable) {
+  const std::string folder = dir.mkdir("memory");
+  dir.write("memory/a.txt", "needle");
+  const auto form = openOn(folder);
+  form->reportOutOfMemory();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen().front().text, "Out of memory: the search was stopped.");
+  EXPECT_EQ(boxes.seen().front().title, "Error");
+  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+
+  search(*form, "needle");
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+}
+
 TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {
   const std::string folder = dir.mkdir("log");
   dir.write("log/a.txt", "needle");
