@@ -20,3 +20,14 @@ done
   "$tool --workers 1 many Thistlewaite" "$rg_cmd -j1 Thistlewaite many"
 "${paired[@]}" -n "$pairs" "cold tiny/, thistle" "$tool tiny thistle" "$rg_cmd thistle tiny"
 "${paired[@]}" -n "$pairs" "cold big/, absent" "$tool big Thistlewaite" "$rg_cmd Thistlewaite big"
+
+# A search started from a program that is running has its libraries in
+# memory: the same folders cold, both programs loaded again after each drop.
+empty=$(mktemp -d)
+trap 'rmdir "$empty"' EXIT
+loaded=(--after-drop "sh -c '$tool $empty x; rg x $empty'")
+"${paired[@]}" "${loaded[@]}" -n "$pairs" "cold folder, loaded programs: many/, absent" \
+  "$tool many Thistlewaite" "$rg_cmd Thistlewaite many"
+"${paired[@]}" "${loaded[@]}" -n "$pairs" "cold folder, loaded programs: many/, Ravenscroft" \
+  "$tool many Ravenscroft" "$rg_cmd Ravenscroft many"
+"${paired[@]}" "${loaded[@]}" -n "$pairs" "cold folder, loaded programs: tiny/" "$tool tiny thistle" "$rg_cmd thistle tiny"

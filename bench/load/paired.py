@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times two commands in alternation and prints the ratio of their times.
 
-    paired.py [-n RUNS] [-w WARMUP] [--cold] LABEL COMMAND_A COMMAND_B
+    paired.py [-n RUNS] [-w WARMUP] [--cold [--after-drop COMMAND]] LABEL COMMAND_A COMMAND_B
 
 A machine whose speed drifts over seconds (a shared virtual machine) moves
 two commands timed one after the other by different amounts; run in turns,
@@ -14,7 +14,10 @@ without one; their output is thrown away, and a non-zero exit is not an error
 With --cold every run starts on an empty page cache (sync, then
 /proc/sys/vm/drop_caches; not timed), as the first search after a reboot or
 a fresh mount does; that needs root, and without it the script says so and
-exits 0 with nothing measured. Dropping the cache slows every other program
+exits 0 with nothing measured. --after-drop runs a command after each drop,
+untimed: to load the programs themselves again, say, so that only the
+folder is cold, as for a search started from a program already running.
+Dropping the cache slows every other program
 on the machine for a moment, and theirs slows these runs: say so with the
 figures.
 """
@@ -29,15 +32,17 @@ import time
 DROP_CACHES = "/proc/sys/vm/drop_caches"
 
 
-def drop_caches():
+def drop_caches(after_drop):
     os.sync()
     with open(DROP_CACHES, "w") as f:
         f.write("3\n")
+    if after_drop:
+        subprocess.run(after_drop, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
 
-def timed(argv, cold=False):
+def timed(argv, cold=False, after_drop=None):
     if cold:
-        drop_caches()
+        drop_caches(after_drop)
     start = time.perf_counter()
     subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     return time.perf_counter() - start
@@ -48,11 +53,13 @@ def main():
     parser.add_argument("-n", "--runs", type=int, default=30)
     parser.add_argument("-w", "--warmup", type=int, default=3)
     parser.add_argument("--cold", action="store_true", help="drop the page cache before each run (root)")
+    parser.add_argument("--after-drop", help="run this, untimed, after each drop")
     parser.add_argument("label")
     parser.add_argument("command_a")
     parser.add_argument("command_b")
     args = parser.parse_args()
     a, b = shlex.split(args.command_a), shlex.split(args.command_b)
+    after = shlex.split(args.after_drop) if args.after_drop else None
     if args.cold and not os.access(DROP_CACHES, os.W_OK):
         print(f"{args.label}: skipped, a cold run needs root to write {DROP_CACHES}")
         return
@@ -65,9 +72,9 @@ def main():
         # Which one goes first alternates too, so neither always runs on the
         # cache or the clock the other left behind.
         if i % 2 == 0:
-            ta, tb = timed(a, args.cold), timed(b, args.cold)
+            ta, tb = timed(a, args.cold, after), timed(b, args.cold, after)
         else:
-            tb, ta = timed(b, args.cold), timed(a, args.cold)
+            tb, ta = timed(b, args.cold, after), timed(a, args.cold, after)
         pairs.append((ta, tb))
     ratios = sorted(ta / tb for ta, tb in pairs)
     within = sum(r <= 0.9 for r in ratios)
