@@ -37,9 +37,9 @@ class SearchRun {
   SearchRun& operator=(const SearchRun&) = delete;
 
   // An empty search box, or no thread or memory to scan with, is reported
-  // and nothing changes. Otherwise the box gets its lowercased text and a run begins over
-  // the folder path, file list and string as they are now; it returns at
-  // once. Does nothing while a run goes on.
+  // and nothing changes. Otherwise the box gets its lowercased text and a
+  // run begins over the folder path, file list and string as they are now;
+  // it returns at once. Does nothing while a run goes on.
   void start();
   // The run ends at once, with no report and no log entry; no further file
   // is read. Stop, and the window closing.
