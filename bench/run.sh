@@ -2,8 +2,9 @@
 # Builds a release build, makes the benchmark folders once, and measures the
 # engine against ripgrep and the read-and-memchr ceiling on the same warm
 # folders, then the folder of 100 000 tiny files ($corpus/tiny) against
-# ripgrep and the ways of opening a file, and the budget cases with the two
-# tools in turns. Figures go to standard output.
+# ripgrep and the ways of opening a file, the budget cases with the two
+# tools in turns, and the same cases on an empty page cache (cold.sh, as
+# root only). Figures go to standard output.
 #   bench/run.sh [CORPUS_DIR]      (default: ./corpus, made when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,6 +66,9 @@ python3 "$paired" -n 40 "tiny, default threads" "$tool tiny thistle" "$rg_cmd th
 python3 "$paired" -n 16 "tiny, one worker" "$tool --workers 1 tiny thistle" "$rg_cmd -j1 thistle tiny"
 python3 "$paired" -n 60 "many, present" "$tool many Ravenscroft" "$rg_cmd Ravenscroft many"
 python3 "$paired" -n 60 "many, accented" "$tool many $accented" "$rg_cmd $accented many"
+
+echo "== cold page cache, in turns (bench/cold.sh)"
+"$top/bench/cold.sh" "$tool" "$corpus"
 
 echo "== tiny, ways of opening (open, fstat, read, close a file each)"
 ways=()

@@ -12,6 +12,7 @@
 
 #include "search/matcher.h"
 #include "util/filereader.h"
+#include "util/paths.h"
 
 namespace trawl {
 
@@ -21,6 +22,22 @@ using Clock = std::chrono::steady_clock;
 
 // Ample for a worker, whose buffer is on the heap.
 constexpr std::size_t kWorkerStack = 512 * 1024;
+
+// Hints, made while workers' reads wait for the disk: so many threads
+// make them, each taking a block of files next to each other at a time, so
+// that the opens of different blocks (whose inodes the disk may still have
+// to give) wait side by side, while the reads that the hints ask for queue
+// up close together, where the disk's queue can merge neighbours.
+constexpr unsigned kHintThreads = 8;
+constexpr std::size_t kHintBlock = 32;
+// How far the hints run ahead of the files that workers have claimed.
+// Enough to keep the disk's queue full, little enough that the page cache
+// keeps all they ask for: at most this many files, each up to a chunk; the
+// reader's own read-ahead takes over after it.
+constexpr std::size_t kHintFiles = 1024;
+constexpr std::int64_t kHintPerFile = 256 * 1024;
+// Hints rest after this many files in a row were in memory already.
+constexpr int kCachedToRest = 64;
 
 // How soon a worker asks again for the taker when memory ran out for the ask.
 constexpr auto kAskAgain = std::chrono::milliseconds(10);
@@ -97,6 +114,17 @@ struct ScanPool::Shared {
   std::atomic<unsigned> liveWorkers{0};
   // Every worker has been made; set by start(), tested under `mutex`.
   std::atomic<bool> go{false};
+  // A worker's read waited for the disk: hints for the next files are worth
+  // making. Set by workers, cleared by the hinting threads when they find
+  // the files in memory; set under `mutex` (see noteReadWaited()), where the
+  // hinting threads test it.
+  std::atomic<bool> readsWait{false};
+  // The first file that no hinting thread has taken, and how many files in
+  // a row the hints found in memory; the hinting threads' own.
+  alignas(64) std::atomic<std::size_t> hintNext{0};
+  std::atomic<int> cachedInRow{0};
+  std::once_flag hintersStarted;
+  bool hintsAlways = false;  // set by start() before any thread
 
   std::mutex mutex;  // for waits, and for the count of files taken
   std::condition_variable wake;
@@ -221,6 +249,19 @@ struct ScanPool::Shared {
     }
   };
 
+  // The hinting threads begin with the first read that waits: a run on
+  // files in memory makes none.
+  static void noteReadWaited(const std::shared_ptr<Shared>& self) {
+    Shared& s = *self;
+    if (s.readsWait.load(std::memory_order_relaxed)) return;
+    {
+      std::lock_guard lock(s.mutex);
+      s.readsWait.store(true, std::memory_order_relaxed);
+    }
+    s.wake.notify_all();
+    std::call_once(s.hintersStarted, [&] { startHinters(self); });
+  }
+
   void scan(FileReader& reader, std::size_t index) {
     Slot& slot = slotFor(index);
     SlotProgress progress(*this, slot);
@@ -268,10 +309,91 @@ struct ScanPool::Shared {
       const std::size_t index = s.next.fetch_add(1, std::memory_order_relaxed);
       if (index >= n || !s.waitForRoom(index)) break;
       s.scan(reader, index);
+      if (reader.waitedForDisk()) noteReadWaited(worker->shared);
     }
     // The last one out makes sure the taker sees the last result.
     if (s.liveWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) s.ask(true, true);
     return nullptr;
+  }
+
+  // A hinting thread: while workers' reads wait for the disk, it asks the
+  // system to start reading the files that workers will claim next, so that
+  // many reads are in flight while each worker waits for one. It reads
+  // nothing itself and hands nothing to the taker; it stands still while
+  // held and ends at stop() or past the last file.
+  static void* hint(void* started) {
+    const std::unique_ptr<std::shared_ptr<Shared>> self(static_cast<std::shared_ptr<Shared>*>(started));
+    Shared& s = **self;
+#ifndef __SANITIZE_THREAD__
+    (void)useOwnDescriptorTable();
+#endif
+    const std::size_t n = s.names.size();
+    for (;;) {
+      {
+        std::unique_lock lock(s.mutex);
+        s.wake.wait(lock, [&] {
+          return s.stopped.load(std::memory_order_relaxed) ||
+                 (s.readsWait.load(std::memory_order_relaxed) && s.holds.load(std::memory_order_relaxed) == 0);
+        });
+      }
+      if (s.stopped.load(std::memory_order_relaxed)) break;
+      const std::size_t claimed = s.next.load(std::memory_order_relaxed);
+      const std::size_t limit =
+          std::min({n, s.consumed.load(std::memory_order_relaxed) + s.lookahead, claimed + kHintFiles});
+      // Never behind the workers: a block starts at the first file unclaimed.
+      std::size_t from = s.hintNext.load(std::memory_order_relaxed);
+      std::size_t begin;
+      do {
+        begin = std::max(from, claimed);
+      } while (begin < limit &&
+               !s.hintNext.compare_exchange_weak(from, begin + kHintBlock, std::memory_order_relaxed));
+      if (begin >= n) break;
+      if (begin >= limit) {
+        std::unique_lock lock(s.mutex);
+        s.wake.wait_for(lock, std::chrono::milliseconds(1), [&] { return s.stopped.load(std::memory_order_relaxed); });
+        continue;
+      }
+      for (std::size_t i = begin; i < std::min(begin + kHintBlock, n); ++i) {
+        if (s.stopped.load(std::memory_order_relaxed) || s.holds.load(std::memory_order_relaxed) > 0) break;
+        if (i < s.next.load(std::memory_order_relaxed)) continue;  // a worker has it already
+        ReadHint found = ReadHint::Skipped;
+        try {
+          found = adviseWillRead(fullPath(s.folder, s.names[i]), kHintPerFile);
+        } catch (const std::bad_alloc&) {
+          // no room for the path: the worker will tell
+        }
+        switch (found) {
+          case ReadHint::Cached:
+            if (!s.hintsAlways && s.cachedInRow.fetch_add(1, std::memory_order_relaxed) + 1 >= kCachedToRest) {
+              s.cachedInRow.store(0, std::memory_order_relaxed);
+              s.readsWait.store(false, std::memory_order_relaxed);
+            }
+            break;
+          case ReadHint::Requested: s.cachedInRow.store(0, std::memory_order_relaxed); break;
+          case ReadHint::Skipped: break;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // Detached like the workers; each holds a share of the pool. A thread
+  // refused costs only speed.
+  static void startHinters(const std::shared_ptr<Shared>& self) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, kWorkerStack);
+    for (unsigned i = 0; i < kHintThreads; ++i) {
+      std::shared_ptr<Shared>* share = new (std::nothrow) std::shared_ptr<Shared>(self);
+      if (!share) break;
+      pthread_t thread;
+      if (pthread_create(&thread, &attributes, &Shared::hint, share) != 0) {
+        delete share;
+        break;
+      }
+    }
+    pthread_attr_destroy(&attributes);
   }
 };
 
@@ -282,7 +404,7 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 
 ScanPool::~ScanPool() { stop(); }
 
-unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker) {
+unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker, Hints hints) {
   const std::size_t files = std::max<std::size_t>(shared_->names.size(), 1);
   shared_->lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
   try {
@@ -330,6 +452,10 @@ unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t l
     ++started;
   }
   pthread_attr_destroy(&attributes);
+  if (started > 0 && hints == Hints::Always) {
+    shared_->hintsAlways = true;
+    Shared::noteReadWaited(shared_);
+  }
   shared_->go.store(true, std::memory_order_relaxed);
   shared_->wakeAll();
   return started;

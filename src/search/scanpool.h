@@ -10,9 +10,12 @@
 //
 // Threads: the owner's thread makes, starts and stops the pool and is the
 // taker's; hold() and release() may come from any thread; workers are the
-// pool's own. Nothing here waits for a worker. A worker stuck in a read of a
-// stalled disk keeps only the pool's shared state alive, never its owner,
-// and calls no callback once stop() has returned.
+// pool's own, and so are the hinting threads that begin when the workers'
+// reads wait for the disk: they ask the system to start reading the files
+// that workers will claim next, and read nothing themselves. Nothing here
+// waits for a worker or a hinting thread. One stuck in a read (or an open)
+// of a stalled disk keeps only the pool's shared state alive, never its
+// owner, and calls no callback once stop() has returned.
 
 #include <chrono>
 #include <cstdint>
@@ -73,11 +76,17 @@ class ScanPool {
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
 
+  // When threads of the pool's own ask the system to start reading the
+  // files that workers will claim next: while the workers' reads wait for
+  // the disk, or (for tests) for every file from the start, in memory or not.
+  enum class Hints { WhileReadsWait, Always };
+
   // Owner's thread, once. Starts up to `workers` workers and returns how
   // many began. Fewer when the system refuses a thread (or memory): `error`
   // then says why. Each worker may run `lookaheadPerWorker` files ahead of
   // the taker.
-  unsigned start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker = 1024);
+  unsigned start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker = 1024,
+                 Hints hints = Hints::WhileReadsWait);
 
   // Owner's thread. No further file is claimed or read, and no Attention
   // call follows once this returns.

@@ -64,13 +64,39 @@ class FileReader {
   // blocking, reads only regular files, retries interrupted reads, never maps.
   ReadOutcome ReadWholeFile(const std::string& path, ReadSink& sink);
 
+  // Whether the last ReadWholeFile waited for the disk before its first
+  // bytes came: its open and first read took longer than from memory, and
+  // the calling thread had blocks read from a disk meanwhile (where the
+  // system counts them per thread; elsewhere the time alone decides). For
+  // deciding whether hints for later files are worth making. A reader that
+  // changes threads may tell one wait too many.
+  bool waitedForDisk() const { return waitedForDisk_; }
+
  private:
   std::size_t carry_;
   std::size_t chunkSize_;
   std::size_t firstReadSize_;
   std::size_t headroom_;  // carry rounded up to whole pages, before the read target
+  long blocksRead_;       // by the reading thread, when last asked
   unsigned char* memory_ = nullptr;
+  bool waitedForDisk_ = false;
 };
+
+// What adviseWillRead found.
+enum class ReadHint {
+  Skipped,    // nothing to read there: missing, hidden, not a regular file, empty, or not openable
+  Cached,     // its first page is in memory already: nothing was asked for
+  Requested,  // the system was asked to start reading it
+};
+
+// Asks the system to start reading the first `most` bytes of the file at
+// `path` into the page cache, and returns without waiting for them, so that
+// a later ReadWholeFile of it finds them there or on their way. Opens as
+// ReadWholeFile does: never a hidden name, without blocking, and nothing
+// but a regular file gets as far as a read. Reads at most one byte, and only
+// from memory, to tell a file that is there already. `size` is set to the
+// file's size when it could be opened.
+ReadHint adviseWillRead(const std::string& path, std::int64_t most, std::int64_t* size = nullptr);
 
 // Gives the calling thread a descriptor table of its own, a copy of the
 // process's, so that its opens and closes stop taking the one lock that all

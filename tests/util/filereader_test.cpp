@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 #include "util/appendfile.h"
 
@@ -162,14 +164,20 @@ void makeSocket(const std::string& path) {
   ::close(fd);
 }
 
-TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
-  TempDir dir;
+// A readable a.txt beside a hidden name and every kind of entry that is not
+// a regular file, each named *.txt.
+void makeEntriesOfEveryKind(const TempDir& dir) {
   dir.write("a.txt", "text");
   dir.write(".hidden.txt", "text");
   makeSocket(dir.file("socket.txt"));
   dir.mkdir("dir.txt");
   dir.mkfifo("fifo.txt");
   dir.symlink("/dev/zero", "zero.txt");
+}
+
+TEST(ReadWholeFile, SaysWhyAFileCannotBeReadWithoutHanging) {
+  TempDir dir;
+  makeEntriesOfEveryKind(dir);
   dir.symlink("gone.txt", "dangling.txt");
   dir.symlink("loop.txt", "loop.txt");
 
@@ -320,6 +328,88 @@ TEST(ReadWholeFile, ReadsPastTwoGigabytes) {
   std::string found;
   for (const auto& [mark, byte] : seen) found += byte;
   EXPECT_EQ(found, "MIDEND");
+}
+
+// Whether the first page of the file at `path` is in memory, asked without
+// waiting; nothing when the system cannot tell.
+std::optional<bool> inMemory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char byte;
+  iovec one{&byte, 1};
+  const ssize_t n = ::preadv2(fd, &one, 1, 0, RWF_NOWAIT);
+  const int error = errno;
+  ::close(fd);
+  if (n == 1) return true;
+  if (n < 0 && error == EAGAIN) return false;
+  return std::nullopt;
+}
+
+// Written, flushed and dropped from the page cache; false where the file
+// system keeps it in memory all the same (tmpfs) or cannot tell.
+bool dropFromMemory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool asked = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return asked && inMemory(path) == false;
+}
+
+constexpr const char* kKeptInMemory = "this file system keeps a dropped file in memory, or cannot tell";
+
+// A hint opens what the reader would open, in the same way, and no more: a
+// hidden name never, a FIFO or device without blocking and only for the
+// fstat that turns it away; a file in memory is told as such, with its size.
+TEST(AdviseWillRead, SkipsWhatTheReaderWouldNotReadAndTellsAFileInMemory) {
+  TempDir dir;
+  makeEntriesOfEveryKind(dir);
+  dir.write("empty.txt", "");
+
+  const struct {
+    const char* name;
+    ReadHint hint;
+    std::int64_t size;  // -1: not opened, so not told
+  } cases[] = {
+      {"a.txt", ReadHint::Cached, 4},       {"empty.txt", ReadHint::Skipped, 0},
+      {"missing.txt", ReadHint::Skipped, -1}, {".hidden.txt", ReadHint::Skipped, -1},
+      {"socket.txt", ReadHint::Skipped, -1},  {"dir.txt", ReadHint::Skipped, -1},
+      {"fifo.txt", ReadHint::Skipped, -1},    {"zero.txt", ReadHint::Skipped, -1},
+  };
+  for (const auto& c : cases) {
+    std::int64_t size = -1;
+    EXPECT_EQ(adviseWillRead(dir.file(c.name), 1 << 20, &size), c.hint) << c.name;
+    EXPECT_EQ(size, c.size) << c.name;
+  }
+}
+
+// A file not in memory is asked for, and its start then comes into memory
+// without anyone reading it.
+TEST(AdviseWillRead, AsksForAFileNotInMemoryAndItsStartComes) {
+  TempDir dir;
+  const std::string path = dir.write("f.txt", sampleBytes(1 << 20));
+  if (!dropFromMemory(path)) GTEST_SKIP() << kKeptInMemory;
+  std::int64_t size = 0;
+  EXPECT_EQ(adviseWillRead(path, 64 * 1024, &size), ReadHint::Requested);
+  EXPECT_EQ(size, 1 << 20);
+  const auto until = std::chrono::steady_clock::now() + test::kRunBound;
+  while (inMemory(path) != true && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(adviseWillRead(path, 64 * 1024), ReadHint::Cached);
+}
+
+// A read from memory is not taken for a wait on the disk, however slow the
+// machine: the thread had no block read meanwhile.
+TEST(ReadWholeFile, AFileInMemoryIsNotTakenForAWaitOnTheDisk) {
+  TempDir dir;
+  const std::string path = dir.write("f.txt", sampleBytes(100000));
+  FileReader reader;
+  for (int i = 0; i < 20; ++i) {
+    const Seen seen = readAll(reader, path);
+    ASSERT_EQ(seen.outcome.status, Status::Read);
+    EXPECT_FALSE(reader.waitedForDisk()) << "read " << i;
+  }
+  readAll(reader, dir.file("missing.txt"));
+  EXPECT_FALSE(reader.waitedForDisk());
 }
 
 // A descriptor opened on a thread with a table of its own is not one the
