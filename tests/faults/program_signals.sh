@@ -19,8 +19,11 @@ env QT_QPA_PLATFORM=offscreen "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detec
 pid=$!
 # Up once it catches the three signals (SigCgt holds HUP, INT and TERM:
 # bits 0, 1 and 14); a signal before that would meet the default action.
+# Until the fork has become the program, the mask is the shell's, which
+# catches them too for its EXIT trap.
 caught() {
   local mask
+  [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(realpath "$program")" ] || return 1
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && [ $((0x$mask & 0x4003)) -eq $((0x4003)) ]
 }
