@@ -85,6 +85,8 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   const std::string expected = "Trawlmark Results for \"needle\":\r\n\r\n" + folder + "/a.txt\r\n" + folder +
                                "/c.TXT\r\n" + folder + "/caf\xe9.txt\r\n\r\nGenerated at 12:00:00 pm";
   EXPECT_EQ(report(*form), text(expected).replace("\r\n", "\n"));
+  // The log's append answers after the report is shown.
+  ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
   EXPECT_EQ(readFile(logPath), expected + "\n" + kSeparator + "\n");
   EXPECT_EQ(control<QLineEdit>(*form, "Text2")->text(), "needle");
   EXPECT_EQ(control<QLabel>(*form, "Label1")->text(), QString::fromUtf8("caf\xe9.txt"));
@@ -127,6 +129,7 @@ TEST_F(WindowRunTest, ALaterReportReplacesTheTextAndLeavesTheWindowWhereItIs) {
   const QPoint moved = results->pos();
   results->reportView()->setPlainText("typed by the user");
   QTest::mouseClick(control<QCheckBox>(*form, "Check1"), Qt::LeftButton);  // Keep Log off
+  ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
   const std::string log = readFile(logPath);
 
   search(*form, "absent");
