@@ -76,7 +76,7 @@ std::string expectedTakes(const std::vector<std::string>& names, int matchEvery)
 std::vector<std::string> writeFiles(const TempDir& dir, int count, int matchEvery) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
-    char name[16];
+    char name[24];  // room for any int, which -O1 checks
     std::snprintf(name, sizeof name, "f%05d.txt", i);
     dir.write(name, i % matchEvery == 0 ? "a key" : "none");
     names.emplace_back(name);
