@@ -13,7 +13,8 @@ source "$here/lib.sh"
 
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   need_atspi_desktop
-  TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$program"
+  TRAWL_E2E_INSIDE=1 run_on_xvfb dbus-run-session -- bash "$0" "$program"
+  exit
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-a11y-XXXXXX")

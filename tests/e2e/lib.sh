@@ -12,6 +12,14 @@ wait_for() {  # what, command...
   fail "timed out waiting for $what"
 }
 
+# A command on an X server of its own. xvfb-run -a takes the first free
+# display from where it starts, so scripts that start at once begin at
+# numbers of their own; what Xvfb says goes to the standard error, so that a
+# server that did not start is told from a program that did not.
+run_on_xvfb() {  # command...
+  xvfb-run -a -n $((100 + RANDOM % 4000)) -e /dev/stderr -s "-screen 0 1280x1024x24" "$@"
+}
+
 # Fails while no window bears the name.
 window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 
@@ -20,7 +28,13 @@ window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 start_window_manager() {  # log file
   openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$1" 2>&1 &
   pids+=($!)
-  wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  local log=$1
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  cat "$log" >&2
+  fail "timed out waiting for the window manager on $DISPLAY"
 }
 
 # The accessibility bus and the system's Python with its AT-SPI bindings.

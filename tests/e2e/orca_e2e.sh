@@ -35,7 +35,7 @@ fi
 if [ "$TRAWL_E2E_STAGE" = namespace ]; then
   # Not exec: Xvfb tells xvfb-run it is ready by a signal to its parent,
   # never to process 1.
-  TRAWL_E2E_STAGE=inside xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$program"
+  TRAWL_E2E_STAGE=inside run_on_xvfb dbus-run-session -- bash "$0" "$program"
   exit
 fi
 

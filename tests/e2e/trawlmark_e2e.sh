@@ -16,6 +16,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 skip=77
+source "$(dirname "$(realpath "$0")")/lib.sh"
 
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   for tool in xvfb-run openbox xdotool xprop xwininfo dbus-daemon; do
@@ -26,10 +27,9 @@ if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   if [ -n "${TRAWL_E2E_SCREENSHOTS:-}" ] && ! command -v import >/dev/null; then
     echo "FAIL: TRAWL_E2E_SCREENSHOTS needs ImageMagick's import"; exit 1
   fi
-  TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
+  TRAWL_E2E_INSIDE=1 run_on_xvfb bash "$0" "$program"
+  exit
 fi
-
-source "$(dirname "$(realpath "$0")")/lib.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-e2e-XXXXXX")
 pids=()

@@ -6,4 +6,5 @@ command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed (scrip
 export QT_QPA_PLATFORM=xcb
 # For sanitizer builds: what the system's libraries leak is not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+source "$(dirname "$(realpath "$0")")/lib.sh"
+run_on_xvfb "$@"

@@ -7,7 +7,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/lib.sh"
 if [ "${TRAWL_E2E_INSIDE:-}" != 1 ]; then
   need_atspi_desktop
-  TRAWL_E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
+  TRAWL_E2E_INSIDE=1 run_on_xvfb dbus-run-session -- bash "$0" "$@"
+  exit
 fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
