@@ -48,11 +48,15 @@ build_behind tsan "${sanitized[@]}" -DTRAWL_SANITIZE=thread
 configure test RelWithDebInfo
 cmake --build build/test --parallel "$jobs"
 
-run_tests test
+# What Orca speaks (label speech) comes last, once no tree compiles: beside
+# the sanitizer builds its X server was seen not to answer in time.
+run_tests test --label-exclude '^speech$'
 # A failing row must be told from its name alone.
 scripts/check-test-names.sh build/test
 wait_for asan
-run_tests asan
+run_tests asan --label-exclude '^speech$'
 wait_for tsan
 # Tests that start no thread (label <layer>-threadless) give TSan nothing to see.
 run_tests tsan --label-regex '^(search|ui)$'
+run_tests test --label-regex '^speech$'
+run_tests asan --label-regex '^speech$'
