@@ -58,5 +58,8 @@ run_tests asan --label-exclude '^speech$'
 wait_for tsan
 # Tests that start no thread (label <layer>-threadless) give TSan nothing to see.
 run_tests tsan --label-regex '^(search|ui)$'
-run_tests test --label-regex '^speech$'
+# The two trees' checks side by side: each has a private X server and namespace.
+run_tests test --label-regex '^speech$' &
+behind[speech]=$!
 run_tests asan --label-regex '^speech$'
+wait "${behind[speech]}"
