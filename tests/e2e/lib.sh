@@ -24,16 +24,26 @@ run_on_xvfb() {  # command...
 window_named() { xdotool search --name "^$1\$" | head -n 1 | grep .; }
 
 # An empty but valid configuration: openbox's defaults, and no error window
-# of its own among the program's.
+# of its own among the program's. Started once the X server answers, and
+# again (three tries) when it gives up on the display at once, as it was
+# seen to do on a loaded machine just after Xvfb said it was ready.
 start_window_manager() {  # log file
-  openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >"$1" 2>&1 &
-  pids+=($!)
-  local log=$1
-  for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-    sleep 0.1
+  local log=$1 try wm
+  wait_for "the X server on $DISPLAY" xprop -root
+  for try in 1 2 3; do
+    openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" >>"$log" 2>&1 &
+    wm=$!
+    pids+=($wm)
+    for _ in $(seq 300); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$wm" 2>/dev/null && break
+    echo "openbox ended before it managed $DISPLAY (try $try)" >&2
   done
   cat "$log" >&2
+  xprop -root >/dev/null || echo "the X server on $DISPLAY no longer answers" >&2
   fail "timed out waiting for the window manager on $DISPLAY"
 }
 
