@@ -145,7 +145,9 @@ QAccessibleInterface* programInterfaces(const QString& className, QObject* objec
     auto* label = qobject_cast<FittingLabel*>(object);
     return label && label->value() != FittingLabel::Value::Caption ? new ValueLabel(label) : nullptr;
   }
-  if (className == QLatin1String("QWidget")) {
+  // Asked by the window's own class first: Qt 6.8's own factory answers for
+  // "QWidget" itself, with the role of a client area.
+  if (object && className == QLatin1String(object->metaObject()->className())) {
     auto* widget = qobject_cast<QWidget*>(object);
     const bool window = widget && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool);
     return window ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;

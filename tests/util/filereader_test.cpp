@@ -364,13 +364,17 @@ TEST(AdviseWillRead, SkipsWhatTheReaderWouldNotReadAndTellsAFileInMemory) {
   TempDir dir;
   makeEntriesOfEveryKind(dir);
   dir.write("empty.txt", "");
+  // Just written, a.txt is in memory; a file system that cannot tell so
+  // without waiting (tmpfs on some kernels) has it asked for all the same.
+  const ReadHint written =
+      inMemory(dir.file("a.txt")).value_or(false) ? ReadHint::Cached : ReadHint::Requested;
 
   const struct {
     const char* name;
     ReadHint hint;
     std::int64_t size;  // -1: not opened, so not told
   } cases[] = {
-      {"a.txt", ReadHint::Cached, 4},       {"empty.txt", ReadHint::Skipped, 0},
+      {"a.txt", written, 4},       {"empty.txt", ReadHint::Skipped, 0},
       {"missing.txt", ReadHint::Skipped, -1}, {".hidden.txt", ReadHint::Skipped, -1},
       {"socket.txt", ReadHint::Skipped, -1},  {"dir.txt", ReadHint::Skipped, -1},
       {"fifo.txt", ReadHint::Skipped, -1},    {"zero.txt", ReadHint::Skipped, -1},
