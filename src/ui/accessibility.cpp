@@ -145,8 +145,8 @@ QAccessibleInterface* programInterfaces(const QString& className, QObject* objec
     auto* label = qobject_cast<FittingLabel*>(object);
     return label && label->value() != FittingLabel::Value::Caption ? new ValueLabel(label) : nullptr;
   }
-  // Asked by the window's own class first: Qt 6.8's own factory answers for
-  // "QWidget" itself, with the role of a client area.
+  // Asked by the window's own class, before any factory can answer for one
+  // of its bases with the role of a client area.
   if (object && className == QLatin1String(object->metaObject()->className())) {
     auto* widget = qobject_cast<QWidget*>(object);
     const bool window = widget && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Tool);

@@ -83,6 +83,10 @@ Form1::Form1(RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       run_(*this, options) {
+  // Before anything that tells a screen reader of a change: an accessible
+  // interface is made once, at first use, and Qt 6.8 makes the window's at
+  // its first title or name.
+  installAccessibleInterfaces();
   setObjectName(QLatin1String(ObjectName::window));
   setWindowTitle(QStringLiteral("Trawl Mark"));
   setWindowIcon(QApplication::windowIcon());
@@ -97,8 +101,6 @@ Form1::~Form1() { delete resultsWindow_; }
 Form2* Form1::resultsWindow() const { return resultsWindow_; }
 
 void Form1::createControls(const QString& logPath) {
-  // Before any control: an accessible interface is made once, at first use.
-  installAccessibleInterfaces();
   folderList_ = place(new FolderList(this), ObjectName::folderList, 120, 120, 1575, 1665);
   driveList_ = place(new DriveList(this), ObjectName::driveList, 120, 1850, 1575, 315);
   fileList_ = place(new FileList(this), ObjectName::fileList, 1800, 120, 1575, 2040);

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "ui/accessibility.h"
 #include "ui/reportview.h"
 #include "ui/windowplacement.h"
 #include "ui/x11.h"
@@ -9,6 +10,7 @@
 namespace trawl {
 
 Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  installAccessibleInterfaces();  // as in the main window: before its name
   setObjectName(QLatin1String(ObjectName::window));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Text Search Results"));
