@@ -32,6 +32,12 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
+// GCC 14 takes the free() inside a replaced delete for a mismatch with the
+// replaced new, which is where that memory came from.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Every form that a sanitizer's own would otherwise pair with ours; the
 // aligned forms stay the library's, with their own deletes.
 void* operator new(std::size_t size) {
