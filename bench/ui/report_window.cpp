@@ -17,8 +17,8 @@
 
 #include "search/report.h"
 #include "ui/application.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/mainwindow.h"
+#include "ui/resultswindow.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ int main(int argc, char* argv[]) {
   int scrollRange = 0;
   qsizetype selectedLength = 0;
   for (int round = 0; round < rounds; ++round) {
-    trawl::Form1 form(options);
+    trawl::MainWindow form(options);
     QElapsedTimer timer;
     timer.start();
     form.showReport(report);
-    trawl::Form2* window = form.resultsWindow();
+    trawl::ResultsWindow* window = form.resultsWindow();
     window->repaint();
     shown.push_back(millisecondsOf(timer));
 

@@ -329,6 +329,6 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   return true;
 }
 
-int keepLogState(const QString& stored) { return stored == u'0' ? 0 : 1; }
+bool keepLogState(const QString& stored) { return stored != u'0'; }
 
 }  // namespace trawl

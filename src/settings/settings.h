@@ -60,8 +60,8 @@ using SettingValues = QList<std::pair<QString, QString>>;
 bool WriteSettings(const QString& application, const QString& section, const SettingValues& values,
                    QString* error = nullptr);
 
-// The Keep Log state for a stored text: "0" clear, "1" ticked, anything else
+// The Keep Log state for a stored text: "0" clear (false), "1" ticked, anything else
 // (" 0" and "00" too) the default, ticked.
-int keepLogState(const QString& stored);
+bool keepLogState(const QString& stored);
 
 }  // namespace trawl

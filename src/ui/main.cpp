@@ -9,7 +9,7 @@
 
 #include "ui/application.h"
 #include "search/logwriter.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 #include "ui/messages.h"
 #include "util/utf8locale.h"
 
@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
   if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
   trawl::RunOptions options;
   options.log = std::make_shared<trawl::LogQueue>();
-  trawl::Form1 form(options);
+  trawl::MainWindow form(options);
   trawl::closeOnTerminationSignals(form);
   if (const QString problem = form.load(folder); !problem.isEmpty())
     std::fprintf(stderr, "trawlmark: %s\n", qPrintable(problem));

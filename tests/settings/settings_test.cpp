@@ -356,19 +356,19 @@ INSTANTIATE_TEST_SUITE_P(
 struct KeepLogCase {
   const char* name;
   const char* stored;
-  int state;
+  bool ticked;
 };
 void PrintTo(const KeepLogCase& c, std::ostream* os) { *os << c.name; }
 
 class KeepLogStateTest : public testing::TestWithParam<KeepLogCase> {};
 
-TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().state); }
+TEST_P(KeepLogStateTest, OnlyZeroClears) { EXPECT_EQ(keepLogState(GetParam().stored), GetParam().ticked); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, KeepLogStateTest,
-    testing::Values(KeepLogCase{"Zero", "0", 0}, KeepLogCase{"One", "1", 1}, KeepLogCase{"PaddedZero", " 0 ", 1},
-                    KeepLogCase{"DoubleZero", "00", 1}, KeepLogCase{"Word", "banana", 1}, KeepLogCase{"Two", "2", 1},
-                    KeepLogCase{"MinusOne", "-1", 1}, KeepLogCase{"Empty", "", 1}, KeepLogCase{"HexZero", "0x0", 1}),
+    testing::Values(KeepLogCase{"Zero", "0", false}, KeepLogCase{"One", "1", true}, KeepLogCase{"PaddedZero", " 0 ", true},
+                    KeepLogCase{"DoubleZero", "00", true}, KeepLogCase{"Word", "banana", true}, KeepLogCase{"Two", "2", true},
+                    KeepLogCase{"MinusOne", "-1", true}, KeepLogCase{"Empty", "", true}, KeepLogCase{"HexZero", "0x0", true}),
     [](const testing::TestParamInfo<KeepLogCase>& info) { return std::string(info.param.name); });
 
 struct LockAgeCase {

@@ -15,7 +15,7 @@
 
 #include "ui/drivelist.h"
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -86,10 +86,10 @@ TEST_P(AccessibleNameTest, NamesTheControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AccessibleNameTest,
-                         testing::Values(NameCase{"Dir1", "Folder"}, NameCase{"File1", "Text files"},
-                                         NameCase{"Drive1", "Drive"}, NameCase{"Text2", "Find"},
-                                         NameCase{"Label9", "Files in folder"}, NameCase{"Label2", "Bytes read"},
-                                         NameCase{"Label3", "File length"}, NameCase{"Label1", "Current file"}),
+                         testing::Values(NameCase{MainWindow::ObjectName::folderList, "Folder"}, NameCase{MainWindow::ObjectName::fileList, "Text files"},
+                                         NameCase{MainWindow::ObjectName::driveList, "Drive"}, NameCase{MainWindow::ObjectName::searchBox, "Find"},
+                                         NameCase{MainWindow::ObjectName::fileCountLabel, "Files in folder"}, NameCase{MainWindow::ObjectName::positionLabel, "Bytes read"},
+                                         NameCase{MainWindow::ObjectName::lengthLabel, "File length"}, NameCase{MainWindow::ObjectName::currentFileLabel, "Current file"}),
                          [](const auto& info) { return std::string(info.param.control); });
 
 using AccessibilityTest = WindowTest;
@@ -105,10 +105,10 @@ TEST_F(AccessibilityTest, EachValueIsReadAsItsWholeTextAndLabelledByItsCaption) 
     const char* caption;
     const char* value;
     const char* whole;
-  } rows[] = {{"Label8", "Label9", "3"},
-              {"Label5", "Label1", "report_29999_of_the_nightly_trawl_of_the_archive.txt"},
-              {"Label6", "Label2", "15728640"},
-              {"Label7", "Label3", "9999999999999"}};
+  } rows[] = {{MainWindow::ObjectName::fileCountCaption, MainWindow::ObjectName::fileCountLabel, "3"},
+              {MainWindow::ObjectName::currentFileCaption, MainWindow::ObjectName::currentFileLabel, "report_29999_of_the_nightly_trawl_of_the_archive.txt"},
+              {MainWindow::ObjectName::positionCaption, MainWindow::ObjectName::positionLabel, "15728640"},
+              {MainWindow::ObjectName::ofCaption, MainWindow::ObjectName::lengthLabel, "9999999999999"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
     QLabel* caption = control<QLabel>(*form, row.caption);
@@ -120,7 +120,7 @@ TEST_F(AccessibilityTest, EachValueIsReadAsItsWholeTextAndLabelledByItsCaption) 
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels.front().first->object(), caption);
   }
-  EXPECT_EQ(control<QLabel>(*form, "Label8")->text(), "Files in Folder:");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::fileCountCaption)->text(), "Files in Folder:");
 }
 
 TEST_F(AccessibilityTest, BothWindowsAreWindowsNotFillers) {
@@ -138,7 +138,7 @@ TEST_F(AccessibilityTest, BothWindowsAreWindowsNotFillers) {
 TEST_F(AccessibilityTest, TheDriveListTellsItsVolumeAndTheFolderListKeepsQuietMeanwhile) {
   if (!SentEvents::bridgeActive()) GTEST_SKIP() << "no accessibility bridge here (tests/e2e/with_atspi.sh gives one)";
   const auto form = open();
-  DriveList* drives = control<DriveList>(*form, "Drive1");
+  DriveList* drives = control<DriveList>(*form, MainWindow::ObjectName::driveList);
   const std::string disk = dir.mkdir("disk");
   drives->setVolumeSource([&] { return QList<DriveList::Volume>{{"/"}, {QString::fromStdString(disk)}}; });
   ASSERT_TRUE(drives->setSelectionText("/"));
@@ -172,10 +172,10 @@ TEST_F(AccessibilityTest, TheDriveListTellsItsVolumeAndTheFolderListKeepsQuietMe
 TEST_F(AccessibilityTest, TheFolderListTellsItsCurrentFolderWhenItGainsTheKeyboard) {
   if (!SentEvents::bridgeActive()) GTEST_SKIP() << "no accessibility bridge here (tests/e2e/with_atspi.sh gives one)";
   const auto form = open();
-  FolderList* folders = control<FolderList>(*form, "Dir1");
-  control<QLineEdit>(*form, "Text2")->setFocus();
+  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
+  control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->setFocus();
   form->activateWindow();
-  ASSERT_TRUE(waitFor([&] { return control<QLineEdit>(*form, "Text2")->hasFocus(); }));
+  ASSERT_TRUE(waitFor([&] { return control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->hasFocus(); }));
 
   const SentEvents sent;
   folders->setFocus();
@@ -191,8 +191,8 @@ TEST_F(AccessibilityTest, TheFolderListTellsItsCurrentFolderWhenItGainsTheKeyboa
 
 TEST_F(AccessibilityTest, TheFindCaptionLabelsTheSearchBoxWithNoVisibleChange) {
   const auto form = open();
-  const QLabel* find = control<QLabel>(*form, "Label4");
-  EXPECT_EQ(find->buddy(), control<QLineEdit>(*form, "Text2"));
+  const QLabel* find = control<QLabel>(*form, MainWindow::ObjectName::findCaption);
+  EXPECT_EQ(find->buddy(), control<QLineEdit>(*form, MainWindow::ObjectName::searchBox));
   EXPECT_EQ(find->text(), "Find:");
 }
 
@@ -201,14 +201,14 @@ TEST_F(AccessibilityTest, EachValueIsDescribedWholeAsPlainText) {
   form->setCurrentFile("<b>not markup</b>.txt");
   form->setPosition(15'728'640);
   form->setLength(9'999'999'999'999);
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Label1"), QAccessible::Description), "<b>not markup</b>.txt");
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Label2"), QAccessible::Description), "15728640");
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Label3"), QAccessible::Description), "9999999999999");
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Label9"), QAccessible::Description), "3");
+  EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::currentFileLabel), QAccessible::Description), "<b>not markup</b>.txt");
+  EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::positionLabel), QAccessible::Description), "15728640");
+  EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::lengthLabel), QAccessible::Description), "9999999999999");
+  EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::fileCountLabel), QAccessible::Description), "3");
   // The volume that holds the home folder, whichever this machine has.
-  const QString volume = control<DriveList>(*form, "Drive1")->selectionText();
+  const QString volume = control<DriveList>(*form, MainWindow::ObjectName::driveList)->selectionText();
   ASSERT_FALSE(volume.isEmpty());
-  EXPECT_EQ(accessible(control<QWidget>(*form, "Drive1"), QAccessible::Value), volume);
+  EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::driveList), QAccessible::Value), volume);
 }
 
 TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {
@@ -217,7 +217,7 @@ TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {
   ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == form.get(); }));
 
   form->showReport("first");
-  Form2* results = form->resultsWindow();
+  ResultsWindow* results = form->resultsWindow();
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(accessible(results->reportView(), QAccessible::Name), "Report");
   EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == results; }));
@@ -225,12 +225,12 @@ TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {
 
   // The user goes back to the search box; the next report leaves them there.
   form->activateWindow();
-  control<QLineEdit>(*form, "Text2")->setFocus();
+  control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->setFocus();
   ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == form.get(); }));
   form->showReport("second");
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), form.get());
-  EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*form, "Text2"));
+  EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*form, MainWindow::ObjectName::searchBox));
 
   // Closed by the user, it is loaded again by the next report, and active.
   results->close();

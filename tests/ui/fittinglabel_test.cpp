@@ -28,11 +28,11 @@ void PrintTo(const NumberCase& row, std::ostream* out) { *out << row.name; }
 
 // How each number reaches its label: the run's progress calls, and the file
 // count as the folder handlers set it.
-void show(Form1& form, const NumberCase& row) {
+void show(MainWindow& form, const NumberCase& row) {
   const std::string label = row.label;
-  if (label == "Label2")
+  if (label == MainWindow::ObjectName::positionLabel)
     form.setPosition(row.value);
-  else if (label == "Label3")
+  else if (label == MainWindow::ObjectName::lengthLabel)
     form.setLength(row.value);
   else
     control<FittingLabel>(form, row.label)->setText(QString::number(row.value));
@@ -71,18 +71,18 @@ constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, NumberLabelTest,
-    testing::Values(NumberCase{"CountZero", "Label9", 0, true},
-                    NumberCase{"CountFiveDigits", "Label9", 99'999, true},
-                    NumberCase{"CountTenDigits", "Label9", 9'999'999'999, false},
-                    NumberCase{"CountLargest", "Label9", kLargest, false},
-                    NumberCase{"PositionZero", "Label2", 0, true},
-                    NumberCase{"PositionFiveDigits", "Label2", 99'999, true},
-                    NumberCase{"PositionTenDigits", "Label2", 9'999'999'999, true},
-                    NumberCase{"PositionLargest", "Label2", kLargest, false},
-                    NumberCase{"LengthZero", "Label3", 0, true},
-                    NumberCase{"LengthFiveDigits", "Label3", 99'999, true},
-                    NumberCase{"LengthTenDigits", "Label3", 9'999'999'999, true},
-                    NumberCase{"LengthLargest", "Label3", kLargest, false}),
+    testing::Values(NumberCase{"CountZero", MainWindow::ObjectName::fileCountLabel, 0, true},
+                    NumberCase{"CountFiveDigits", MainWindow::ObjectName::fileCountLabel, 99'999, true},
+                    NumberCase{"CountTenDigits", MainWindow::ObjectName::fileCountLabel, 9'999'999'999, false},
+                    NumberCase{"CountLargest", MainWindow::ObjectName::fileCountLabel, kLargest, false},
+                    NumberCase{"PositionZero", MainWindow::ObjectName::positionLabel, 0, true},
+                    NumberCase{"PositionFiveDigits", MainWindow::ObjectName::positionLabel, 99'999, true},
+                    NumberCase{"PositionTenDigits", MainWindow::ObjectName::positionLabel, 9'999'999'999, true},
+                    NumberCase{"PositionLargest", MainWindow::ObjectName::positionLabel, kLargest, false},
+                    NumberCase{"LengthZero", MainWindow::ObjectName::lengthLabel, 0, true},
+                    NumberCase{"LengthFiveDigits", MainWindow::ObjectName::lengthLabel, 99'999, true},
+                    NumberCase{"LengthTenDigits", MainWindow::ObjectName::lengthLabel, 9'999'999'999, true},
+                    NumberCase{"LengthLargest", MainWindow::ObjectName::lengthLabel, kLargest, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using FittingLabelTest = WindowTest;
@@ -90,7 +90,7 @@ using FittingLabelTest = WindowTest;
 // A smaller number after a cut one is drawn whole again, at the full font.
 TEST_F(FittingLabelTest, ANumberShrunkOrCutReturnsToTheFullFontWhenItFitsAgain) {
   const auto form = open();
-  const FittingLabel* label = control<FittingLabel>(*form, "Label3");
+  const FittingLabel* label = control<FittingLabel>(*form, MainWindow::ObjectName::lengthLabel);
   const QFont full = label->font();
   form->setLength(kLargest);
   ASSERT_TRUE(label->isCut());
@@ -115,7 +115,7 @@ class FittingLabelNameTest : public WindowTest, public testing::WithParamInterfa
 // hold it whole.
 TEST_P(FittingLabelNameTest, ALongFileNameIsCutInTheMiddleAtAReadableSizeAndDescribedWhole) {
   const auto form = open();
-  const FittingLabel* label = control<FittingLabel>(*form, "Label1");
+  const FittingLabel* label = control<FittingLabel>(*form, MainWindow::ObjectName::currentFileLabel);
   const QString name = QString::fromUtf8(GetParam().file);
   form->setCurrentFile(GetParam().file);
 
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A short name after a cut one is drawn whole again, at the full font.
 TEST_F(FittingLabelTest, AShortFileNameAfterALongOneIsDrawnWholeAtTheFullFont) {
   const auto form = open();
-  const FittingLabel* label = control<FittingLabel>(*form, "Label1");
+  const FittingLabel* label = control<FittingLabel>(*form, MainWindow::ObjectName::currentFileLabel);
   const QFont full = label->font();
   form->setCurrentFile("report_29999_of_the_nightly_trawl_of_the_archive.txt");
   ASSERT_TRUE(label->isCut());

@@ -13,7 +13,7 @@
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -34,8 +34,8 @@ using DriveListTest = WindowTest;
 
 TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHomeVolume) {
   const auto form = open();
-  DriveList* drives = control<DriveList>(*form, "Drive1");
-  const FolderList* folders = control<FolderList>(*form, "Dir1");
+  DriveList* drives = control<DriveList>(*form, MainWindow::ObjectName::driveList);
+  const FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
   const std::string disk = dir.mkdir("disk");
   dir.write("disk/d.txt", "");
   const std::vector<MountEntry> table = {
@@ -52,11 +52,11 @@ TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHome
 
   ASSERT_TRUE(drives->setSelectionText(text(disk)));
   EXPECT_EQ(folders->path(), text(disk));
-  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "1");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::fileCountLabel)->text(), "1");
   ASSERT_TRUE(drives->setSelectionText("C:"));
   EXPECT_EQ(drives->selectionText(), text(homeFolder()));
   EXPECT_EQ(folders->path(), text(homeFolder()));
-  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "3");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::fileCountLabel)->text(), "3");
 
   // Offered from the table alone, a volume is looked at when it is picked.
   drives->setSelectionText("/media/al/Gone");
@@ -73,12 +73,12 @@ TEST_F(DriveListTest, AChrootWithoutARootEntryStillOffersTheRoot) {
   const std::vector<MountEntry> table = {{"/proc", "/", "proc", "proc"}};
   {
     const auto form = open();
-    DriveList* drives = control<DriveList>(*form, "Drive1");
+    DriveList* drives = control<DriveList>(*form, MainWindow::ObjectName::driveList);
     drives->setVolumeSource([&] { return DriveList::volumesFrom(table); });
     ASSERT_TRUE(drives->setSelectionText("C:"));  // leaves the volume the window opened on
     EXPECT_EQ(offered(*drives), "/\n");
     EXPECT_EQ(drives->selectionText(), "/");
-    EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+    EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), text(homeFolder()));
     form->close();
   }
   EXPECT_EQ(stored("Drive"), "/");
@@ -103,9 +103,9 @@ class FileListFollowsTest : public WindowTest {
     folder = dir.mkdir("followed");
     dir.write("followed/a.txt", "needle");
     form = open();
-    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
-    files = control<FileList>(*form, "File1");
-    count = control<QLabel>(*form, "Label9");
+    control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
+    files = control<FileList>(*form, MainWindow::ObjectName::fileList);
+    count = control<QLabel>(*form, MainWindow::ObjectName::fileCountLabel);
   }
 
   bool shows(const QStringList& names) {
@@ -113,7 +113,7 @@ class FileListFollowsTest : public WindowTest {
   }
 
   std::string folder;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
   FileList* files = nullptr;
   QLabel* count = nullptr;
 };
@@ -148,7 +148,7 @@ TEST_F(FileListFollowsTest, AFolderThatGoesAwayShowsNoFiles) {
 TEST_F(FileListFollowsTest, TheFolderLeftIsNoLongerFollowed) {
   const std::string other = dir.mkdir("other");
   dir.write("other/o.txt", "");
-  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(other));
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(other));
   dir.write("followed/late.txt", "");
   dir.write("other/p.txt", "");
   EXPECT_TRUE(shows({"o.txt", "p.txt"}));
@@ -161,9 +161,9 @@ TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
     dir.write("followed/b.txt", "needle too");
     listedWhilePaused = shows({"a.txt", "b.txt"});
   });
-  QTest::keyClicks(control<QLineEdit>(*form, "Text2"), "needle");
-  QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
-  QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
+  QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::pauseButton), Qt::LeftButton);
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_TRUE(listedWhilePaused);
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
@@ -174,7 +174,7 @@ TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
 
 TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
   const std::string odd = dir.mkdir("d\xe9j\xe0");
-  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(odd));
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(odd));
   ASSERT_TRUE(shows({}));
   dir.write("d\xe9j\xe0/new.txt", "");
   EXPECT_TRUE(shows({"new.txt"}));

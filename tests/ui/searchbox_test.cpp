@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -26,14 +26,14 @@ TEST_F(SearchBoxTest, APastedStringLongerThanALineEditsDefaultLimitIsSearchedWho
   dir.write("long/prefix.txt", pasted.substr(0, 32'767) + "#");
   dir.write("long/whole.txt", "before " + pasted + " after");
   const auto form = open();
-  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
 
-  QLineEdit* box = control<QLineEdit>(*form, "Text2");
+  QLineEdit* box = control<QLineEdit>(*form, MainWindow::ObjectName::searchBox);
   QGuiApplication::clipboard()->setText(QString::fromStdString(pasted));
   box->setFocus();
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(box->text().size(), 40'000);
-  QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
 
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText(),

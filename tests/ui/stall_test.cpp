@@ -75,8 +75,8 @@ TEST_F(StallTest, DISABLED_ASavedFolderThatHangsDoesNotKeepTheWindowFromAppearin
   printElapsed("window shown", timer);
   EXPECT_TRUE(form->isVisible());
   // Where the drive step left it: the home folder, its files and count.
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
-  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), "3");
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), text(homeFolder()));
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::fileCountLabel)->text(), "3");
   ASSERT_TRUE(sawBox("Folder not responding: " + text(folder)));
   EXPECT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().title, "Error");
@@ -84,18 +84,18 @@ TEST_F(StallTest, DISABLED_ASavedFolderThatHangsDoesNotKeepTheWindowFromAppearin
   // Asked again while it still hangs, it is reported at once.
   QElapsedTimer again;
   again.start();
-  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
   printElapsed("second try reported", again);
   ASSERT_TRUE(waitFor([&] { return boxes.seen().size() == 2u; }));
   EXPECT_EQ(boxes.seen().back().text, "Folder not responding: " + text(folder));
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), text(homeFolder()));
 }
 
 TEST_F(StallTest, DISABLED_AFolderTheUserOpensThatHangsIsReportedAndTheListStays) {
   const std::string folder = stalled("TRAWL_STALLED_FOLDER");
   if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
   const auto form = open();
-  FolderList* folders = control<FolderList>(*form, "Dir1");
+  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
   const QByteArray parent = QByteArray::fromStdString(folder.substr(0, folder.rfind('/')));
   folders->setPath(parent);
   ASSERT_EQ(folders->pathBytes(), parent);
@@ -111,7 +111,7 @@ TEST_F(StallTest, DISABLED_AFolderTheUserOpensThatHangsIsReportedAndTheListStays
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Folder not responding: " + text(folder));
   EXPECT_EQ(folders->pathBytes(), parent);
-  EXPECT_EQ(control<DriveList>(*form, "Drive1")->currentText(), control<DriveList>(*form, "Drive1")->selectionText());
+  EXPECT_EQ(control<DriveList>(*form, MainWindow::ObjectName::driveList)->currentText(), control<DriveList>(*form, MainWindow::ObjectName::driveList)->selectionText());
 }
 
 // The log's disk hangs (every open of the log is held): the report shows at
@@ -124,8 +124,8 @@ TEST_F(StallTest, DISABLED_ALogThatHangsNeverHoldsUpTheWindow) {
   logPath = log;
   dir.write("a.txt", "needle");
   const auto form = open();
-  control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(dir.path()));
-  QTest::keyClicks(control<QLineEdit>(*form, "Text2"), "needle");
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(dir.path()));
+  QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
 
   // The longest time the window thread went without running its timers,
   // from Start until the report is shown.
@@ -139,7 +139,7 @@ TEST_F(StallTest, DISABLED_ALogThatHangsNeverHoldsUpTheWindow) {
   sinceTick.start();
   QElapsedTimer timer;
   timer.start();
-  QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   printElapsed("report shown", timer);
   QTest::qWait(100);
@@ -165,14 +165,14 @@ TEST_F(StallTest, DISABLED_AVolumeThatHangsIsOfferedWithoutWaitAndReportedWhenPi
   timer.start();
   const auto form = open();
   printElapsed("window shown", timer);
-  DriveList* drives = control<DriveList>(*form, "Drive1");
+  DriveList* drives = control<DriveList>(*form, MainWindow::ObjectName::driveList);
   const QString home = drives->selectionText();
   ASSERT_GE(drives->findText(text(mount)), 0) << "the mount is not offered";
 
   drives->setSelectionText(text(mount));
   EXPECT_EQ(drives->selectionText(), home);
   EXPECT_EQ(drives->currentText(), home);
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), text(homeFolder()));
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), text(homeFolder()));
   ASSERT_TRUE(sawBox("Folder not responding: " + text(mount)));
   EXPECT_EQ(boxes.seen().size(), 1u);
 }

@@ -56,12 +56,12 @@ TEST_P(DamagedStoreTest, OpensUsableAndClosesWithAWholeStore) {
   writeStore(bytes);
 
   const auto form = open();
-  const auto* keepLog = control<QCheckBox>(*form, "Check1");
-  const auto* list = control<FolderList>(*form, "Dir1");
+  const auto* keepLog = control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox);
+  const auto* list = control<FolderList>(*form, MainWindow::ObjectName::folderList);
   EXPECT_EQ(keepLog->isChecked(), row.keepLog);
   const QString expectedFolder = row.folderIsStored ? QString::fromStdString(folder) : QString::fromStdString(homeFolder());
   EXPECT_EQ(list->path(), expectedFolder);
-  EXPECT_EQ(control<QLabel>(*form, "Label9")->text(), row.folderIsStored ? "1" : "3");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::fileCountLabel)->text(), row.folderIsStored ? "1" : "3");
 
   form->close();
   EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
@@ -131,7 +131,7 @@ TEST_F(WindowTest, AHundredMegabyteStoreIsLeftAsItWasAndTheCloseSaysSoAtOnce) {
   const auto form = open();
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text, "Cannot read the settings: the settings file " + tooLarge + "; the defaults are used") << boxes.seen()[0].text.toStdString();
-  EXPECT_TRUE(control<QCheckBox>(*form, "Check1")->isChecked());
+  EXPECT_TRUE(control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox)->isChecked());
 
   const auto start = std::chrono::steady_clock::now();
   form->close();
@@ -190,8 +190,8 @@ TEST_P(ForeignStoreTest, OpensWithTheDefaultsAndClosesLeavingItAlone) {
   const auto form = open();
   ASSERT_EQ(boxes.seen().size(), 1u);
   expectNamesTheStore(boxes.seen()[0], "Cannot read the settings: ");
-  EXPECT_TRUE(control<QCheckBox>(*form, "Check1")->isChecked());
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), QString::fromStdString(homeFolder()));
+  EXPECT_TRUE(control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox)->isChecked());
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), QString::fromStdString(homeFolder()));
 
   form->close();
   EXPECT_FALSE(form->isVisible());

@@ -94,13 +94,13 @@ void BoxAnswerer::answer() {
   timer_.start();
 }
 
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show, const QByteArray& folder,
+std::unique_ptr<MainWindow> openMainWindow(const std::string& logPath, bool show, const QByteArray& folder,
                                       std::chrono::milliseconds logPatience) {
   RunOptions options;
   options.logPath = logPath;
   options.logPatience = logPatience;
   options.timeOfDay = [] { return std::string("12:00:00 pm"); };
-  auto form = std::make_unique<Form1>(options);
+  auto form = std::make_unique<MainWindow>(options);
   form->load(folder);
   if (show) form->show();
   return form;

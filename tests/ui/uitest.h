@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/tempdir.h"
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 namespace trawl::test {
 
@@ -55,7 +55,7 @@ class BoxAnswerer {
 // `folder` as given on the command line), shown. Its run logs to `logPath`
 // and tells the time as "12:00:00 pm"; a log that has not answered within
 // `logPatience` is reported as not responding.
-std::unique_ptr<Form1> openMainWindow(const std::string& logPath, bool show = true, const QByteArray& folder = {},
+std::unique_ptr<MainWindow> openMainWindow(const std::string& logPath, bool show = true, const QByteArray& folder = {},
                                       std::chrono::milliseconds logPatience = RunOptions{}.logPatience);
 
 template <typename Control>
@@ -75,7 +75,7 @@ class WindowTest : public testing::Test {
   void SetUp() override { clearStore(); }
   void TearDown() override { clearStore(); }
 
-  std::unique_ptr<Form1> open(bool show = true, const QByteArray& folder = {}) {
+  std::unique_ptr<MainWindow> open(bool show = true, const QByteArray& folder = {}) {
     return openMainWindow(logPath, show, folder, logPatience);
   }
 

@@ -15,7 +15,7 @@
 #include "settings/settings.h"
 #include "ui/filelist.h"
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -28,21 +28,21 @@ const std::string kSeparator = std::string(36, '-');
 class WindowRunTest : public WindowTest {
  protected:
   // A shown main window on `folder`, counting the runs that end.
-  std::unique_ptr<Form1> openOn(const std::string& folder) {
+  std::unique_ptr<MainWindow> openOn(const std::string& folder) {
     auto form = open();
-    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
     form->searchRun().setFinishedCallback([this](bool completed) { ended.push_back(completed); });
     return form;
   }
 
-  static void search(Form1& form, const QString& what) {
-    QLineEdit* box = control<QLineEdit>(form, "Text2");
+  static void search(MainWindow& form, const QString& what) {
+    QLineEdit* box = control<QLineEdit>(form, MainWindow::ObjectName::searchBox);
     box->clear();
     QTest::keyClicks(box, what);
-    click(form, "Command1");
+    click(form, MainWindow::ObjectName::startButton);
   }
 
-  static void click(Form1& form, const char* button) {
+  static void click(MainWindow& form, const char* button) {
     QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
   }
 
@@ -52,7 +52,7 @@ class WindowRunTest : public WindowTest {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
 
-  static QString report(const Form1& form) {
+  static QString report(const MainWindow& form) {
     return form.resultsWindow() ? form.resultsWindow()->reportView()->toPlainText()
                                 : QStringLiteral("<no results window>");
   }
@@ -74,7 +74,7 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   dir.write("run/c.TXT", "NEEDLE");
   dir.write("run/caf\xe9.txt", "xx needle");  // not UTF-8
   const auto form = openOn(folder);
-  const FileList* files = control<FileList>(*form, "File1");
+  const FileList* files = control<FileList>(*form, MainWindow::ObjectName::fileList);
   ASSERT_EQ(entries(*files), QStringList({"a.txt", "b.txt", "c.TXT", QString::fromUtf8("caf\xe9.txt")}));
   EXPECT_TRUE(entries(*files).back().contains(QChar::ReplacementCharacter));
   EXPECT_EQ(form->fileNames().back(), "caf\xe9.txt");
@@ -88,13 +88,13 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   // The log's append answers after the report is shown.
   ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
   EXPECT_EQ(readFile(logPath), expected + "\n" + kSeparator + "\n");
-  EXPECT_EQ(control<QLineEdit>(*form, "Text2")->text(), "needle");
-  EXPECT_EQ(control<QLabel>(*form, "Label1")->text(), QString::fromUtf8("caf\xe9.txt"));
-  EXPECT_EQ(control<QLabel>(*form, "Label3")->text(), "9");
+  EXPECT_EQ(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->text(), "needle");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::currentFileLabel)->text(), QString::fromUtf8("caf\xe9.txt"));
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::lengthLabel)->text(), "9");
   EXPECT_EQ(ended, std::vector<bool>({true}));
   EXPECT_TRUE(boxes.seen().empty());
 
-  const Form2& results = *form->resultsWindow();
+  const ResultsWindow& results = *form->resultsWindow();
   EXPECT_EQ(results.windowTitle(), "Text Search Results");
   EXPECT_TRUE(results.isVisible());
   EXPECT_EQ(results.parentWidget(), nullptr);
@@ -123,12 +123,12 @@ TEST_F(WindowRunTest, ALaterReportReplacesTheTextAndLeavesTheWindowWhereItIs) {
   const auto form = openOn(folder);
   search(*form, "needle");
   ASSERT_TRUE(waitFor([&] { return ended.size() == 1; }));
-  Form2* results = form->resultsWindow();
+  ResultsWindow* results = form->resultsWindow();
   ASSERT_NE(results, nullptr);
   results->move(results->pos() + QPoint(37, 23));
   const QPoint moved = results->pos();
   results->reportView()->setPlainText("typed by the user");
-  QTest::mouseClick(control<QCheckBox>(*form, "Check1"), Qt::LeftButton);  // Keep Log off
+  QTest::mouseClick(control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox), Qt::LeftButton);  // Keep Log off
   ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
   const std::string log = readFile(logPath);
 
@@ -171,7 +171,7 @@ TEST_F(WindowRunTest, PauseHoldsTheRunUntilOK) {
   });
 
   search(*form, "needle");
-  click(*form, "Command3");  // no event handled in between: the run has not ended
+  click(*form, MainWindow::ObjectName::pauseButton);  // no event handled in between: the run has not ended
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Click \"OK\" to unpause.");
   EXPECT_EQ(boxes.seen().front().title, "Trawlmark");
@@ -195,7 +195,7 @@ TEST_F(WindowRunTest, HelpDuringARunHoldsItToo) {
   });
 
   search(*form, "needle");
-  click(*form, "Command4");
+  click(*form, MainWindow::ObjectName::helpButton);
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_FALSE(reportWhileOpen);
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
@@ -207,7 +207,7 @@ TEST_F(WindowRunTest, StopEndsTheRunWithoutReportOrLog) {
   const auto form = openOn(folder);
 
   search(*form, "needle");
-  click(*form, "Command2");
+  click(*form, MainWindow::ObjectName::stopButton);
   EXPECT_EQ(ended, std::vector<bool>({false}));
   settle();
   EXPECT_FALSE(form->searchRun().running());
@@ -235,7 +235,7 @@ TEST_F(WindowRunTest, ClosingDuringARunStoresTheSettingsAndAbandonsTheRun) {
 
 TEST_F(WindowRunTest, AnEmptySearchBoxIsAnError) {
   const auto form = openOn(dir.path());
-  click(*form, "Command1");
+  click(*form, MainWindow::ObjectName::startButton);
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "You must first enter a text string to search for.");
   EXPECT_EQ(boxes.seen().front().title, "Error");

@@ -25,7 +25,7 @@
 #include "settings/settings.h"
 #include "support/tempdir.h"
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "ui/modalbox.h"
 #include "uitest.h"
 
@@ -71,23 +71,23 @@ class CloseDuringBoxTest : public WindowTest, public testing::WithParamInterface
  protected:
   // A run over a folder whose second file is gone by the time it is read,
   // so that the run shows a box of its own, and a last file to match.
-  std::unique_ptr<Form1> startRun() {
+  std::unique_ptr<MainWindow> startRun() {
     folder = dir.mkdir("boxed");
     dir.write("boxed/a.txt", "needle");
     gone = dir.write("boxed/b.txt", "needle");
     dir.write("boxed/c.txt", "needle");
     auto form = open();
-    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
     form->searchRun().setFinishedCallback([this](bool completed) { ended.push_back(completed); });
     EXPECT_EQ(::unlink(gone.c_str()), 0);
-    control<QLineEdit>(*form, "Text2")->setText("needle");
-    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->setText("needle");
+    QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
     if (const char* button = GetParam().button)
       QTest::mouseClick(control<QPushButton>(*form, button), Qt::LeftButton);
     return form;
   }
 
-  void expectClosedAsAtUnload(const Form1& form) {
+  void expectClosedAsAtUnload(const MainWindow& form) {
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(stored(kPathKey), QString::fromStdString(folder));
@@ -132,7 +132,7 @@ TEST_P(CloseDuringBoxTest, X11WindowManagerCloseClosesTheWindowAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloseDuringBoxTest,
-                         testing::Values(BoxCase{"Pause", "Command3"}, BoxCase{"Help", "Command4"},
+                         testing::Values(BoxCase{"Pause", MainWindow::ObjectName::pauseButton}, BoxCase{"Help", MainWindow::ObjectName::helpButton},
                                          BoxCase{"MissingFile", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,11 +147,11 @@ class CloseResultsDuringBoxTest : public WindowTest {
     const std::string gone = dir.write("boxed/b.txt", "needle");
     dir.write("boxed/c.txt", "needle");
     const auto form = open();
-    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
-    control<QLineEdit>(*form, "Text2")->setText("needle");
-    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
+    control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->setText("needle");
+    QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return form->resultsWindow() && form->resultsWindow()->isVisible(); }));
-    const QPointer<Form2> results = form->resultsWindow();
+    const QPointer<ResultsWindow> results = form->resultsWindow();
 
     bool resultsGoneWhileBoxed = false;
     bool boxStayed = false;
@@ -163,7 +163,7 @@ class CloseResultsDuringBoxTest : public WindowTest {
     std::vector<bool> ended;
     form->searchRun().setFinishedCallback([&](bool completed) { ended.push_back(completed); });
     ASSERT_EQ(::unlink(gone.c_str()), 0);  // before the list follows the folder
-    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !ended.empty(); }));
 
     EXPECT_TRUE(resultsGoneWhileBoxed);
@@ -221,7 +221,7 @@ TEST_F(X11Test, TheResultsWindowHasNoTaskBarEntry) {
 
   const auto form = open();
   form->showReport("report");
-  Form2* results = form->resultsWindow();
+  ResultsWindow* results = form->resultsWindow();
   ASSERT_NE(results, nullptr);
   const auto window = static_cast<xcb_window_t>(results->winId());
   // With the redirect held, a map request comes here instead: grant it.

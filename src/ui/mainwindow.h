@@ -18,9 +18,9 @@ class DriveList;
 class FileList;
 class FittingLabel;
 class FolderList;
-class Form2;
+class ResultsWindow;
 
-class Form1 : public QWidget, public RunWindow {
+class MainWindow : public QWidget, public RunWindow {
   Q_OBJECT
 
  public:
@@ -50,8 +50,8 @@ class Form1 : public QWidget, public RunWindow {
   };
 
   // `options` reach the search run: tests give a log path and a clock.
-  explicit Form1(RunOptions options = {}, QWidget* parent = nullptr);
-  ~Form1() override;
+  explicit MainWindow(RunOptions options = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Start-up: placement, then Keep Log, drive and folder from the store;
   // `folder` (absolute), when given, in place of the stored folder. One that
@@ -70,7 +70,7 @@ class Form1 : public QWidget, public RunWindow {
 
   SearchRun& searchRun() { return run_; }
   // The results window, while it is open.
-  Form2* resultsWindow() const;
+  ResultsWindow* resultsWindow() const;
 
   // RunWindow
   std::string searchText() const override;
@@ -130,7 +130,7 @@ class Form1 : public QWidget, public RunWindow {
 
   // Where a run appends its report when Keep Log is ticked.
   QString logPath_;
-  QPointer<Form2> resultsWindow_;
+  QPointer<ResultsWindow> resultsWindow_;
   bool unloaded_ = false;
   // Last: destroyed first, so the run lets go of the window before the
   // widgets go (it waits for no worker).

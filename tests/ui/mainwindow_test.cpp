@@ -49,12 +49,12 @@ void store(const QString& keepLog, const QString& drive, const QString& path) {
 }
 
 struct Controls {
-  explicit Controls(const Form1& form)
-      : drive(control<DriveList>(form, "Drive1")),
-        folder(control<FolderList>(form, "Dir1")),
-        files(control<FileList>(form, "File1")),
-        count(control<QLabel>(form, "Label9")),
-        keepLog(control<QCheckBox>(form, "Check1")) {}
+  explicit Controls(const MainWindow& form)
+      : drive(control<DriveList>(form, MainWindow::ObjectName::driveList)),
+        folder(control<FolderList>(form, MainWindow::ObjectName::folderList)),
+        files(control<FileList>(form, MainWindow::ObjectName::fileList)),
+        count(control<QLabel>(form, MainWindow::ObjectName::fileCountLabel)),
+        keepLog(control<QCheckBox>(form, MainWindow::ObjectName::keepLogBox)) {}
   DriveList* drive;
   FolderList* folder;
   FileList* files;
@@ -146,6 +146,9 @@ TEST_F(MainWindowTest, WindowAndLayout) {
   EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 
+  // The one place that spells the object names out: tools outside the
+  // program find the window and its controls by them, so they never change.
+  EXPECT_EQ(form->objectName(), "Form1");
   struct Place {
     const char* name;
     QRect twips;
@@ -187,24 +190,24 @@ TEST_F(MainWindowTest, WindowAndLayout) {
 
   for (const QPushButton* button : form->findChildren<QPushButton*>())
     EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
-  EXPECT_EQ(control<QCheckBox>(*form, "Check1")->toolTip(), text(logPath));
+  EXPECT_EQ(control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox)->toolTip(), text(logPath));
 }
 
 TEST_F(MainWindowTest, TabGoesThroughTheControlsInOrder) {
   const auto form = open();
   QStringList order;
-  QWidget* widget = control<QWidget>(*form, "Dir1");
+  QWidget* widget = control<QWidget>(*form, MainWindow::ObjectName::folderList);
   do {
     if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) && widget != form.get())
       order << widget->objectName();
     widget = widget->nextInFocusChain();
-  } while (widget->objectName() != "Dir1");
-  EXPECT_EQ(order, QStringList({"Dir1", "Command1", "Drive1", "Text2", "Command2", "Command3", "Command4", "Check1"}));
+  } while (widget->objectName() != MainWindow::ObjectName::folderList);
+  EXPECT_EQ(order, QStringList({MainWindow::ObjectName::folderList, MainWindow::ObjectName::startButton, MainWindow::ObjectName::driveList, MainWindow::ObjectName::searchBox, MainWindow::ObjectName::stopButton, MainWindow::ObjectName::pauseButton, MainWindow::ObjectName::helpButton, MainWindow::ObjectName::keepLogBox}));
 }
 
 TEST_F(MainWindowTest, HelpShowsItsTextWithTheRealLogPathInAnErrorBox) {
   const auto form = open();
-  QTest::mouseClick(control<QPushButton>(*form, "Command4"), Qt::LeftButton);
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::helpButton), Qt::LeftButton);
   ASSERT_EQ(boxes.seen().size(), 1u);
   const SeenBox& box = boxes.seen().front();
   EXPECT_EQ(box.title, "Error");
@@ -261,12 +264,12 @@ TEST_F(MainWindowTest, AFolderWhoseNameIsNotUtf8IsRestoredAtTheNextStart) {
   dir.write("caf\xe9 100%/inside.txt", "x");
   {
     const auto form = open();
-    control<FolderList>(*form, "Dir1")->setPath(QByteArray::fromStdString(folder));
+    control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
     form->close();
   }
   const auto form = open();
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->pathBytes(), QByteArray::fromStdString(folder));
-  EXPECT_EQ(entries(*control<FileList>(*form, "File1")), QStringList({"inside.txt"}));
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes(), QByteArray::fromStdString(folder));
+  EXPECT_EQ(entries(*control<FileList>(*form, MainWindow::ObjectName::fileList)), QStringList({"inside.txt"}));
   EXPECT_TRUE(boxes.seen().empty());
 }
 
@@ -319,11 +322,11 @@ TEST_P(UnusableGivenFolderTest, OpensTheStoredFolderAndSaysWhy) {
   store("1", "C:", storedFolder);
   const QString given = text(dir.file(GetParam().path));
 
-  const auto form = std::make_unique<Form1>();
+  const auto form = std::make_unique<MainWindow>();
   const QString problem = form->load(QFile::encodeName(given));
   form->show();
   EXPECT_EQ(problem, "Cannot open folder: " + given + " (" + GetParam().reason + ")");
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), storedFolder);
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), storedFolder);
   ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
   EXPECT_EQ(boxes.seen().front().title, "Error");
   EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
@@ -341,14 +344,14 @@ TEST_F(MainWindowTest, AFolderThatCannotBeReadFromTheCommandLineIsTold) {
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   const auto form = open(true, QByteArray::fromStdString(locked));
   ::chmod(locked.c_str(), 0700);
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), home());
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), home());
   ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
   EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(locked) + " (Permission denied)");
 }
 
 // Drags `data` onto the window as a file manager would and drops it there
 // when the window takes it; whether it did.
-bool dropOn(Form1& form, const QMimeData& data) {
+bool dropOn(MainWindow& form, const QMimeData& data) {
   const QPoint middle = form.rect().center();
   QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&form, &enter);
@@ -406,7 +409,7 @@ TEST_F(MainWindowTest, ADroppedFolderThatIsGoneIsTold) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(text(gone))});
   EXPECT_TRUE(dropOn(*form, data));
-  EXPECT_EQ(control<FolderList>(*form, "Dir1")->path(), home());
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), home());
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(gone) + " (No such file or directory)");
 }

@@ -1,4 +1,4 @@
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 
 #include <QPixmap>
 
@@ -9,7 +9,7 @@
 
 namespace trawl {
 
-Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+ResultsWindow::ResultsWindow() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   installAccessibleInterfaces();  // as in the main window: before its name
   setObjectName(QLatin1String(ObjectName::window));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -34,7 +34,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::Windo
   reportView_->setFont(font);
 }
 
-void Form2::load() {
+void ResultsWindow::load() {
   MakeTopmost(*this);
   CenterForm(*this);
 }

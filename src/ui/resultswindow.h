@@ -8,7 +8,7 @@
 
 namespace trawl {
 
-class Form2 : public QWidget {
+class ResultsWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -20,7 +20,7 @@ class Form2 : public QWidget {
     static constexpr char reportView[] = "Text1";
   };
 
-  Form2();
+  ResultsWindow();
 
   // Made topmost, then centred by its outer size; before the first show.
   void load();

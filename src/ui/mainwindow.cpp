@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include "ui/filelist.h"
 #include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
-#include "ui/form2.h"
+#include "ui/resultswindow.h"
 #include "ui/messages.h"
 #include "ui/reportview.h"
 #include "ui/windowplacement.h"
@@ -79,7 +79,7 @@ QFont windowFont(double points) {
 
 }  // namespace
 
-Form1::Form1(RunOptions options, QWidget* parent)
+MainWindow::MainWindow(RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       run_(*this, options) {
@@ -96,11 +96,11 @@ Form1::Form1(RunOptions options, QWidget* parent)
   createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
 }
 
-Form1::~Form1() { delete resultsWindow_; }
+MainWindow::~MainWindow() { delete resultsWindow_; }
 
-Form2* Form1::resultsWindow() const { return resultsWindow_; }
+ResultsWindow* MainWindow::resultsWindow() const { return resultsWindow_; }
 
-void Form1::createControls(const QString& logPath) {
+void MainWindow::createControls(const QString& logPath) {
   folderList_ = place(new FolderList(this), ObjectName::folderList, 120, 120, 1575, 1665);
   driveList_ = place(new DriveList(this), ObjectName::driveList, 120, 1850, 1575, 315);
   fileList_ = place(new FileList(this), ObjectName::fileList, 1800, 120, 1575, 2040);
@@ -157,25 +157,25 @@ void Form1::createControls(const QString& logPath) {
   // The whole pasted string is searched, not the line edit's default 32767.
   searchBox_->setMaxLength(std::numeric_limits<int>::max());
 
-  connect(driveList_, &DriveList::selectionChanged, this, &Form1::onDriveChanged);
-  connect(driveList_, &DriveList::driveRefused, this, &Form1::driveNotReady);
-  connect(folderList_, &FolderList::pathChanged, this, &Form1::onFolderChanged);
-  connect(folderList_, &FolderList::openFailed, this, &Form1::folderNotOpened);
-  connect(fileList_, &FileList::entriesChanged, this, &Form1::showFileCount);
+  connect(driveList_, &DriveList::selectionChanged, this, &MainWindow::onDriveChanged);
+  connect(driveList_, &DriveList::driveRefused, this, &MainWindow::driveNotReady);
+  connect(folderList_, &FolderList::pathChanged, this, &MainWindow::onFolderChanged);
+  connect(folderList_, &FolderList::openFailed, this, &MainWindow::folderNotOpened);
+  connect(fileList_, &FileList::entriesChanged, this, &MainWindow::showFileCount);
   connect(fileList_, &FileList::notResponding, this,
           [this](const QByteArray& folder) { folderNotOpened(folder, notResponding()); });
-  connect(startButton_, &QPushButton::clicked, this, &Form1::onStartClicked);
-  connect(stopButton_, &QPushButton::clicked, this, &Form1::onStopClicked);
-  connect(pauseButton_, &QPushButton::clicked, this, &Form1::onPauseClicked);
-  connect(helpButton_, &QPushButton::clicked, this, &Form1::onHelpClicked);
+  connect(startButton_, &QPushButton::clicked, this, &MainWindow::onStartClicked);
+  connect(stopButton_, &QPushButton::clicked, this, &MainWindow::onStopClicked);
+  connect(pauseButton_, &QPushButton::clicked, this, &MainWindow::onPauseClicked);
+  connect(helpButton_, &QPushButton::clicked, this, &MainWindow::onHelpClicked);
 
   // The lists open on the home folder until the store says otherwise.
   folderList_->setPath(QFile::encodeName(QDir::homePath()));
 }
 
-QString Form1::load(const QByteArray& folder) {
+QString MainWindow::load(const QByteArray& folder) {
   PlaceTopCenter(*this);
-  keepLogBox_->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)) != 0);
+  keepLogBox_->setChecked(keepLogState(ReadSetting(kApplication, kSection, kKeepLogKey, 1)));
   driveList_->setSelectionText(ReadSetting(kApplication, kSection, kDriveKey, QStringLiteral("C:")));
   QString folderProblem;
   std::error_code reason;
@@ -194,7 +194,7 @@ QString Form1::load(const QByteArray& folder) {
   return folderProblem;
 }
 
-void Form1::unload() {
+void MainWindow::unload() {
   if (unloaded_) return;
   unloaded_ = true;
   {
@@ -214,17 +214,17 @@ void Form1::unload() {
   QApplication::quit();
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   unload();
   event->accept();
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (droppedPath(event->mimeData()).isEmpty()) return;  // not accepted: refused
   event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QByteArray path = droppedPath(event->mimeData());
   if (path.isEmpty()) return;
   event->acceptProposedAction();
@@ -241,7 +241,7 @@ void Form1::dropEvent(QDropEvent* event) {
   folderNotOpened(path, reason);
 }
 
-void Form1::onDriveChanged() {
+void MainWindow::onDriveChanged() {
   const QByteArray folder = driveList_->currentFolder();
   std::error_code reason;
   if (folderList_->open(folder, &reason)) return;
@@ -251,89 +251,89 @@ void Form1::onDriveChanged() {
   QMetaObject::invokeMethod(this, [this, folder, reason] { folderNotOpened(folder, reason); }, Qt::QueuedConnection);
 }
 
-void Form1::onFolderChanged() {
+void MainWindow::onFolderChanged() {
   driveList_->folderOpened(folderList_->pathBytes());
   fileList_->setFolder(folderList_->pathBytes());
   showFileCount();
 }
 
-void Form1::showFileCount() { fileCountLabel_->setText(QString::number(fileList_->count())); }
+void MainWindow::showFileCount() { fileCountLabel_->setText(QString::number(fileList_->count())); }
 
-void Form1::onStartClicked() { run_.start(); }
-void Form1::onStopClicked() { run_.stop(); }
-void Form1::onPauseClicked() { run_.pause(); }
-void Form1::onHelpClicked() { showHoldingBox(messages::help(logPath_)); }
+void MainWindow::onStartClicked() { run_.start(); }
+void MainWindow::onStopClicked() { run_.stop(); }
+void MainWindow::onPauseClicked() { run_.pause(); }
+void MainWindow::onHelpClicked() { showHoldingBox(messages::help(logPath_)); }
 
-QString Form1::whyNotOpened(const QByteArray& path, std::error_code reason) {
+QString MainWindow::whyNotOpened(const QByteArray& path, std::error_code reason) {
   const QString folder = QString::fromUtf8(path);
   return reason == notResponding() ? messages::folderNotResponding(folder) : messages::folderNotOpened(folder, reason);
 }
 
-void Form1::folderNotOpened(const QByteArray& path, std::error_code reason) {
+void MainWindow::folderNotOpened(const QByteArray& path, std::error_code reason) {
   showHoldingBox(whyNotOpened(path, reason));
 }
 
-void Form1::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }
+void MainWindow::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }
 
-void Form1::showHoldingBox(const QString& text) {
+void MainWindow::showHoldingBox(const QString& text) {
   SearchRun::Hold hold(run_);
   messages::showError(this, text);
 }
 
-std::string Form1::searchText() const { return searchBox_->text().toStdString(); }
+std::string MainWindow::searchText() const { return searchBox_->text().toStdString(); }
 
-void Form1::setSearchText(const std::string& text) { searchBox_->setText(fromBytes(text)); }
+void MainWindow::setSearchText(const std::string& text) { searchBox_->setText(fromBytes(text)); }
 
-std::string Form1::folderPath() const { return folderList_->pathBytes().toStdString(); }
+std::string MainWindow::folderPath() const { return folderList_->pathBytes().toStdString(); }
 
-std::vector<std::string> Form1::fileNames() const { return fileList_->fileNames(); }
+std::vector<std::string> MainWindow::fileNames() const { return fileList_->fileNames(); }
 
-void Form1::setCurrentFile(const std::string& name) { currentFileLabel_->setText(fromBytes(name)); }
+void MainWindow::setCurrentFile(const std::string& name) { currentFileLabel_->setText(fromBytes(name)); }
 
-void Form1::setPosition(std::int64_t bytes) { positionLabel_->setText(QString::number(bytes)); }
+void MainWindow::setPosition(std::int64_t bytes) { positionLabel_->setText(QString::number(bytes)); }
 
-void Form1::setLength(std::int64_t bytes) { lengthLabel_->setText(QString::number(bytes)); }
+void MainWindow::setLength(std::int64_t bytes) { lengthLabel_->setText(QString::number(bytes)); }
 
-bool Form1::keepLog() const { return keepLogBox_->isChecked(); }
+bool MainWindow::keepLog() const { return keepLogBox_->isChecked(); }
 
-void Form1::reportEmptySearchString() {
+void MainWindow::reportEmptySearchString() {
   messages::showError(this, messages::emptySearchString());
 }
 
-void Form1::reportCannotStart(std::error_code reason) {
+void MainWindow::reportCannotStart(std::error_code reason) {
   messages::showError(this, messages::cannotStart(reason));
 }
 
-void Form1::reportOutOfMemory() { messages::showError(this, messages::outOfMemory()); }
+void MainWindow::reportOutOfMemory() { messages::showError(this, messages::outOfMemory()); }
 
-void Form1::reportMissingFile(const std::string& path) {
+void MainWindow::reportMissingFile(const std::string& path) {
   messages::showError(this, messages::missingFile(fromBytes(path)));
 }
 
-void Form1::reportUnreadableFile(const std::string& path, std::error_code reason) {
+void MainWindow::reportUnreadableFile(const std::string& path, std::error_code reason) {
   messages::showError(this, messages::unreadableFile(fromBytes(path), reason));
 }
 
-void Form1::reportFolderGone(const std::string& folder) {
+void MainWindow::reportFolderGone(const std::string& folder) {
   messages::showError(this, messages::folderGone(fromBytes(folder)));
 }
 
-void Form1::reportPaused() { messages::showBox(this, messages::paused(), BoxStyle::Plain); }
+void MainWindow::reportPaused() { messages::showBox(this, messages::paused(), BoxStyle::Plain); }
 
-void Form1::reportLogFailed(const std::string& logPath, std::error_code reason) {
+void MainWindow::reportLogFailed(const std::string& logPath, std::error_code reason) {
   messages::showError(this, messages::logFailed(fromBytes(logPath), reason));
 }
 
-void Form1::reportLogNotResponding(const std::string& logPath) {
+void MainWindow::reportLogNotResponding(const std::string& logPath) {
   messages::showError(this, messages::logNotResponding(fromBytes(logPath)));
 }
 
-void Form1::showReport(const std::string& report) {
+void MainWindow::showReport(const std::string& report) {
   // Closed by the user but not yet deleted: it is on its way out.
   if (resultsWindow_ && !resultsWindow_->isVisible()) resultsWindow_ = nullptr;
   const bool loaded = !resultsWindow_;
   if (loaded) {
-    resultsWindow_ = new Form2;
+    resultsWindow_ = new ResultsWindow;
     resultsWindow_->load();
   }
   resultsWindow_->show();
@@ -343,7 +343,7 @@ void Form1::showReport(const std::string& report) {
   if (loaded) resultsWindow_->activateWindow();
 }
 
-void Form1::post(std::chrono::milliseconds delay, std::function<void()> task) {
+void MainWindow::post(std::chrono::milliseconds delay, std::function<void()> task) {
   if (delay <= std::chrono::milliseconds::zero()) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
     return;
