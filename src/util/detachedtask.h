@@ -10,8 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
+
+#include "util/detachedthread.h"
 
 namespace trawl {
 
@@ -29,22 +30,18 @@ class DetachedTask {
     DetachedTask task;
     task.state_ = std::make_shared<State>();
     task.state_->finishedLate = std::move(finishedLate);
-    try {
-      std::thread([state = task.state_, work = std::move(work)]() mutable {
-        Result result = work();
-        bool late = false;
-        {
-          const std::lock_guard lock(state->mutex);
-          state->result = std::move(result);
-          state->finished = true;
-          late = state->waitedInVain;
-        }
-        state->done.notify_all();
-        if (late && state->finishedLate) state->finishedLate();
-      }).detach();
-    } catch (const std::system_error& e) {
-      task.startError_ = e.code();
-    }
+    task.startError_ = startDetachedThread([state = task.state_, work = std::move(work)]() mutable {
+      Result result = work();
+      bool late = false;
+      {
+        const std::lock_guard lock(state->mutex);
+        state->result = std::move(result);
+        state->finished = true;
+        late = state->waitedInVain;
+      }
+      state->done.notify_all();
+      if (late && state->finishedLate) state->finishedLate();
+    });
     return task;
   }
 
