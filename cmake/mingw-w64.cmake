@@ -38,7 +38,11 @@ endif()
 set(QT_HOST_PATH "${QT_HOST_PATH}" CACHE PATH "Prefix of the build machine's Qt")
 set(QT_HOST_PATH_CMAKE_DIR "${QT_HOST_PATH_CMAKE_DIR}" CACHE PATH "CMake folder of the build machine's Qt")
 
-# Tests run under Wine.
+# Tests run under Wine, in a prefix of the tree's own, finding Qt's and MinGW's DLLs.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll OUTPUT_VARIABLE _trawl_stdcxx
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  get_filename_component(_trawl_gcc_dlls "${_trawl_stdcxx}" DIRECTORY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix"
+      "${TRAWL_WINDOWS_PREFIX}/qt/bin" "${_trawl_gcc_dlls}" "/usr/${TRAWL_MINGW_TRIPLE}/lib" "--")
 endif()

@@ -21,8 +21,9 @@ qt_options=(-release -shared -opensource -confirm-license -nomake examples -noma
   -no-feature-vulkan -no-feature-zstd -no-feature-androiddeployqt
   # Debian's source has no wintab; direct2d off needs directwrite3 off, or qwindows.dll fails to link.
   -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3)
-key=$( { echo "$host_version"; printf '%s\n' "${qt_options[@]}"; "$compiler" --version | head -1;
-         cat "$toolchain"; } | sha256sum | cut -c1-12)
+# The compiler's own settings in cmake/mingw-w64.cmake are those of this key's compiler line.
+key=$( { echo "$host_version"; printf '%s\n' "${qt_options[@]}"; "$compiler" --version | head -1; } |
+       sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trawlmark
 prefix=$cache/windows-qt-$upstream-$key
 if [ "${1:-}" = --print ]; then echo "$prefix"; exit 0; fi

@@ -47,8 +47,11 @@ fi
 prepare_prefix "$1"
 shift
 path=
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
-  path+="${path:+;}Z:${1//\//\\}"
+  path+="${path:+;}$(windows_path "$1")"
+  # Qt's own folder: its plugins beside it, not where its build was to install them.
+  [ -d "$1/../plugins/platforms" ] && export QT_PLUGIN_PATH=$(windows_path "$(cd "$1/../plugins" && pwd)")
   shift
 done
 [ "${1:-}" = -- ] && shift
