@@ -5,7 +5,8 @@
 # runtime) go on Wine's search path. Wine's debug channels stay quiet; no display is
 # needed unless the program opens a window on Qt's windows platform.
 # scripts/wine-run.sh --server WINEPREFIX starts one persistent, warmed-up wineserver for
-# the prefix, so that each program of a suite does not wait for its own.
+# the prefix, so that each program of a suite does not wait for its own;
+# scripts/wine-run.sh --stop WINEPREFIX ends it.
 set -euo pipefail
 
 wine_bin() {  # name: Debian 12 keeps wine64 and wineserver in Wine's own folder, not on PATH
@@ -41,6 +42,11 @@ if [ "${1:-}" = --server ]; then
   # Persistent until told to end (wineserver -k); a server already running is left alone.
   "$(wine_bin wineserver)" --persistent >/dev/null 2>&1 || true
   DISPLAY= "$(wine_bin wine64)" cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
+  exit 0
+fi
+
+if [ "${1:-}" = --stop ]; then
+  [ -d "$2" ] && WINEPREFIX=$2 "$(wine_bin wineserver)" --kill 2>/dev/null || true
   exit 0
 fi
 
