@@ -16,3 +16,4 @@ endfunction()
 
 trawl_windows_test(util "${portable_util_tests}" trawl_util)
 trawl_windows_test(search "${portable_search_tests}" trawl_search)
+trawl_windows_test(settings "" trawl_settings)
