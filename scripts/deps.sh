@@ -21,7 +21,7 @@ bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
 fuzz=(clang libclang-rt-dev)
 # The Windows tree: MinGW-w64 with posix threads, Qt and GoogleTest built from
 # Debian's sources (scripts/build-qt-windows.sh), its suite under Wine, the installer.
-windows=(g++-mingw-w64-x86-64-posix ninja-build libgtest-dev wine wine64 nsis zip util-linux)
+windows=(g++-mingw-w64-x86-64-posix ninja-build libgtest-dev imagemagick wine wine64 nsis zip util-linux)
 
 list=false
 if [ "${1:-}" = --list ]; then list=true; shift; fi

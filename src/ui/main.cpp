@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include "ui/application.h"
+#include "ui/console.h"
+#include "ui/folderpath.h"
 #include "search/logwriter.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
@@ -45,9 +47,13 @@ int main(int argc, char* argv[]) {
   QCommandLineParser parser;
   const CommandLine line = trawl::readCommandLine(parser, arguments);
   if (line.action != CommandLine::Action::Start) {
+    trawl::useParentConsole();
     const QCoreApplication core(argc, argv);  // for the usage line; opens no display
-    if (line.action == CommandLine::Action::Help) parser.showHelp(0);
-    if (line.action == CommandLine::Action::Version) parser.showVersion();
+    // Printed here, not by the parser, which on Windows shows a message box instead.
+    if (line.action == CommandLine::Action::Help) return std::fputs(qPrintable(parser.helpText()), stdout) < 0;
+    if (line.action == CommandLine::Action::Version)
+      return std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(QCoreApplication::applicationVersion())) < 0;
     std::fprintf(stderr, "%s\n\n%s", qPrintable(line.error), qPrintable(parser.helpText()));
     return 2;
   }
@@ -77,7 +83,8 @@ int main(int argc, char* argv[]) {
   QByteArray folder = QFile::encodeName(line.folder);
   for (int i = 1; i < argc && !folder.isEmpty(); ++i)
     if (arguments.at(i) == line.folder) folder = argv[i];
-  if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
+  if (!folder.isEmpty() && !trawl::isAbsoluteFolder(folder))
+    folder = trawl::subfolderPath(QFile::encodeName(QDir::currentPath()), folder);
   trawl::RunOptions options;
   options.log = std::make_shared<trawl::LogQueue>();
   trawl::MainWindow form(options);
