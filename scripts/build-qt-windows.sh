@@ -69,6 +69,9 @@ mkdir qtbase-build
    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false) >&2
 cmake --build qtbase-build --parallel "$jobs" >&2
 cmake --install qtbase-build >/dev/null
+# The texts the licences of Qt and its bundled parts require beside the DLLs.
+mkdir -p "$prefix/qt/licenses"
+cp qtbase/LICENSES/*.txt "$prefix/qt/licenses/"
 
 # GoogleTest from Debian's source too: libgtest-dev's copy, else the source package.
 gtest_src=/usr/src/googletest

@@ -75,6 +75,10 @@ scripts/wine-run.sh --server "$wineprefix"
 run_tests windows
 scripts/check-test-names.sh build/windows
 scripts/wine-run.sh --stop "$wineprefix"
+# The zip and the installer, installed and removed again under Wine.
+packages=$(scripts/package-windows.sh)
+tests/windows/installer_test.sh $(sed -n 2p <<<"$packages") $(sed -n 1p <<<"$packages") \
+  "$(sed -n 's/^project(Trawlmark VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 # The two trees' checks side by side: each has a private X server and namespace.
 run_tests test --label-regex '^speech$' &
 behind[speech]=$!
