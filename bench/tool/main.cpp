@@ -14,8 +14,6 @@
 // abandoned, and a log entry still pending is finished or cut back within a
 // bounded time; one line on stderr says which ("log at exit: ...").
 
-#include <poll.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +29,7 @@
 #include "search/logwriter.h"
 #include "search/searchrun.h"
 #include "util/folderlisting.h"
-#include "util/terminationsignals.h"
+#include "tool/signals.h"
 
 namespace {
 
@@ -70,20 +68,6 @@ class ReportPrinter : public trawl::HeadlessWindow {
     std::cerr << '\n';
   }
 };
-
-// A termination signal reaches the window's loop as a posted task.
-void watchTerminationSignals(trawl::HeadlessWindow& window, std::atomic<bool>& signalled) {
-  const int fd = trawl::catchTerminationSignals();
-  if (fd < 0) return;
-  std::thread([&window, &signalled, fd] {
-    for (;;) {
-      pollfd watched{fd, POLLIN, 0};
-      if (::poll(&watched, 1, -1) <= 0) continue;
-      if (trawl::takeTerminationSignal(fd) == 0) continue;
-      window.post({}, [&signalled] { signalled = true; });
-    }
-  }).detach();
-}
 
 const char* fateText(trawl::LogFate fate) {
   switch (fate) {
