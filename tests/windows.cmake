@@ -17,3 +17,7 @@ endfunction()
 trawl_windows_test(util "${portable_util_tests}" trawl_util)
 trawl_windows_test(search "${portable_search_tests}" trawl_search)
 trawl_windows_test(settings "" trawl_settings)
+# The windows' own tests need a home folder, a store and fixtures of POSIX
+# kinds (links, dot names) that this suite does not make; the Windows rows
+# of the window's platform files run here.
+trawl_windows_test(ui "" trawl_ui Qt6::Test)
