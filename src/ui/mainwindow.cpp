@@ -344,14 +344,28 @@ void MainWindow::showReport(const std::string& report) {
 }
 
 void MainWindow::post(std::chrono::milliseconds delay, std::function<void()> task) {
-  if (delay <= std::chrono::milliseconds::zero()) {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-    return;
+  {
+    const std::lock_guard lock(postedMutex_);
+    posted_.emplace_back(delay, std::move(task));
   }
-  // The timer is made on this window's thread, whichever thread asks.
-  QMetaObject::invokeMethod(
-      this, [this, delay, task = std::move(task)]() mutable { QTimer::singleShot(delay, this, std::move(task)); },
-      Qt::QueuedConnection);
+  // By name: the call carries no data of ours from this thread to the window's.
+  QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+}
+
+void MainWindow::runPosted() {
+  std::chrono::milliseconds delay;
+  std::function<void()> task;
+  {
+    const std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    delay = posted_.front().first;
+    task = std::move(posted_.front().second);
+    posted_.pop_front();
+  }
+  if (delay <= std::chrono::milliseconds::zero())
+    task();
+  else
+    QTimer::singleShot(delay, this, std::move(task));  // the timer is made on this window's thread
 }
 
 }  // namespace trawl
