@@ -6,7 +6,7 @@
 # so the list holds on the next Debian release too.
 set -euo pipefail
 
-build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev)
+build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev)
 # The window-manager hints Qt does not set (src/ui/x11.cpp) talk to xcb.
 build+=(libxcb1-dev pkgconf)
 run=(qt6-qpa-plugins fonts-liberation)
