@@ -66,7 +66,7 @@
     </message>
     <message>
         <source>Help</source>
-        <translation>Nápověda</translation>
+        <translation>Pomoc</translation>
     </message>
     <message>
         <source>Folder</source>

@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>Find:</source>
-        <translation>Chercher&#xa0;:</translation>
+        <translation>Texte&#xa0;:</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation>Démarrer</translation>
+        <translation>Lancer</translation>
     </message>
     <message>
         <source>Pause</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Files in Folder:</source>
-        <translation>Fichiers du dossier&#xa0;:</translation>
+        <translation>Fichiers&#xa0;:</translation>
     </message>
     <message>
         <source>Current File:</source>

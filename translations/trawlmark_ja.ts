@@ -62,7 +62,7 @@
     </message>
     <message>
         <source>Keep Log</source>
-        <translation>ログを保存</translation>
+        <translation>ログ保存</translation>
     </message>
     <message>
         <source>Help</source>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Find:</source>
-        <translation>Zoeken:</translation>
+        <translation>Zoek:</translation>
     </message>
     <message>
         <source>Start</source>

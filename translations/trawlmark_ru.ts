@@ -66,7 +66,7 @@
     </message>
     <message>
         <source>Help</source>
-        <translation>Справка</translation>
+        <translation>Инфо</translation>
     </message>
     <message>
         <source>Folder</source>

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <limits>
 
@@ -40,7 +41,10 @@ QString fromBytes(const std::string& bytes) {
 template <typename Control>
 Control* place(Control* control, const char* name, int left, int top, int width, int height) {
   control->setObjectName(QLatin1String(name));
-  control->setGeometry(twipsRect(left, top, width, height));
+  // Right to left, the whole layout is mirrored, not only the texts.
+  const QWidget* window = control->parentWidget();
+  control->setGeometry(
+      QStyle::visualRect(window->layoutDirection(), window->rect(), twipsRect(left, top, width, height)));
   return control;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/resultswindow.h"
 
 #include <QPixmap>
+#include <QStyle>
 
 #include "ui/accessibility.h"
 #include "ui/reportview.h"
@@ -25,7 +26,7 @@ ResultsWindow::ResultsWindow() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindow
   reportView_ = new ReportView(this);
   reportView_->setObjectName(QLatin1String(ObjectName::reportView));
   reportView_->setAccessibleName(tr("Report"));
-  reportView_->setGeometry(twipsRect(0, 0, 4215, 2775));
+  reportView_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), twipsRect(0, 0, 4215, 2775)));
   reportView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   reportView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   reportView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
