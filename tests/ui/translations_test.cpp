@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -189,6 +190,19 @@ TEST_P(EveryLanguageTest, BothWindowsShowEveryTextWholeInTheLanguage) {
   EXPECT_NE(results->windowTitle(), "Text Search Results");
   EXPECT_EQ(results->reportView()->accessibleName(), translated("trawl::ResultsWindow", "Report"));
   EXPECT_EQ(results->objectName(), "Form2");
+
+  // The report's menu: Qt's own actions from Qt's translation, beside ours.
+  QMenu* menu = results->reportView()->menuForLine(results->reportView()->textCursor());
+  QStringList actions;
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) actions << action->text().section(QLatin1Char('\t'), 0, 0);  // less the shortcut
+  delete menu;
+  const QString copy = translated("QWidgetTextControl", "&Copy");
+  EXPECT_NE(copy, "&Copy");
+  EXPECT_TRUE(actions.contains(copy)) << actions.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(actions.contains(translated("trawl::ReportView", "Save Report As…")))
+      << actions.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(actions.contains("Save Report As…")) << actions.join(QLatin1Char('|')).toStdString();
   results->close();
 }
 
