@@ -39,17 +39,21 @@ case $row in
     ;;
   current)
     lupdate=$(tool lupdate)
-    cp -r "$root/translations" "$work/before"
     cp -r "$root/translations" "$work/after"
     for ts in "$work"/after/*.ts; do
       language=${ts##*/trawlmark_}
       language=${language%.ts}
-      # As scripts/update-translations.sh runs it.
+      # As scripts/update-translations.sh runs it. Compared by what it finds,
+      # not byte for byte: another Qt's lupdate may lay the file out otherwise.
       "$lupdate" -silent -locations none -no-obsolete -source-language en -target-language "$language" \
         -I "$root/src" "$root/src/ui" -ts "$ts" >/dev/null
+      before=$(grep -c '<message' "$root/translations/${ts##*/}")
+      after=$(grep -c '<message' "$ts")
+      new=$(grep -c 'type="unfinished"' "$ts" || true)
+      [ "$new" -eq 0 ] && [ "$after" -eq "$before" ] ||
+        fail "translations/${ts##*/} is behind the sources ($new texts new or changed, $before before, $after now):" \
+          "run scripts/update-translations.sh and translate what it adds"
     done
-    diff -r "$work/before" "$work/after" ||
-      fail "translations/ is behind the sources: run scripts/update-translations.sh and translate what it adds"
     echo "every text of the sources is in translations/"
     ;;
   *) echo "translations_test.sh: no row '$row'" >&2; exit 2 ;;
