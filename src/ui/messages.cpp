@@ -67,8 +67,7 @@ QString unreadableFile(const QString& path, std::error_code reason) {
 }
 
 QString logFailed(const QString& path, std::error_code reason) {
-  return QCoreApplication::translate(
-      "trawl::messages", "Cannot write to log file: %1 (%2)")
+  return QCoreApplication::translate("trawl::messages", "Cannot write to log file: %1 (%2)")
       .arg(path, reasonText(reason));
 }
 
@@ -93,16 +92,14 @@ QString settingsNotSaved(const QString& reason) {
 }
 
 QString settingsNotRead(const QString& reason) {
-  return QCoreApplication::translate(
-      "trawl::messages", "Cannot read the settings: %1; the defaults are used")
+  return QCoreApplication::translate("trawl::messages", "Cannot read the settings: %1; the defaults are used")
       .arg(reason);
 }
 
 QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason) {
   switch (fate) {
     case LogFate::Written:
-      return QCoreApplication::translate(
-          "trawl::messages", "the log entry pending at the end was written: %1")
+      return QCoreApplication::translate("trawl::messages", "the log entry pending at the end was written: %1")
           .arg(path);
     case LogFate::Failed:
       return QCoreApplication::translate(
@@ -114,8 +111,7 @@ QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason
           .arg(path);
     case LogFate::Queued:
     case LogFate::NotWritten:
-      return QCoreApplication::translate(
-          "trawl::messages", "the log entry queued at the end was not written: %1")
+      return QCoreApplication::translate("trawl::messages", "the log entry queued at the end was not written: %1")
           .arg(path);
     case LogFate::Writing:
       break;
@@ -134,8 +130,7 @@ QString folderNotShown(const QString& path, const QString& reason) {
 }
 
 QString reportNotSaved(const QString& path, std::error_code reason) {
-  return QCoreApplication::translate(
-      "trawl::messages", "Cannot save the report to: %1 (%2)")
+  return QCoreApplication::translate("trawl::messages", "Cannot save the report to: %1 (%2)")
       .arg(path, reasonText(reason));
 }
 
