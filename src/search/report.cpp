@@ -92,8 +92,11 @@ std::string timeOfDayText() {
   return text.toLower().toStdString();
 }
 
-std::string logRecord(const std::string& report) {
-  return report + "\n" + std::string(36, '-');
+std::string logEntry(std::string report) {
+  constexpr std::string_view kEnd = "\n------------------------------------\n";
+  report.reserve(report.size() + kEnd.size());
+  report += kEnd;
+  return report;
 }
 
 }  // namespace trawl

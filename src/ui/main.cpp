@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "ui/application.h"
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
 #include "util/utf8locale.h"
