@@ -1,6 +1,7 @@
-// trawl-log-memory-bench [RUNS] [PATHS]
+// trawl-log-memory-bench [--no-log] [RUNS] [PATHS]
 //
-// The program's own search run, with Keep Log on, RUNS times (50 by default)
+// The program's own search run, with Keep Log on (off with --no-log, for
+// the engine's own share), RUNS times (50 by default)
 // over a folder of PATHS files (100 000 by default) that all match, so each
 // report names every one of them; each run waits for its log entry to be
 // answered before the next starts. Prints the resident set after each of
@@ -41,10 +42,15 @@ bool makeFolder(const std::string& folder, long paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool keepLog = !(argc > 1 && std::string(argv[1]) == "--no-log");
+  if (!keepLog) {
+    --argc;
+    ++argv;
+  }
   const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 50;
   const long paths = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 100000;
   if (runs < 2 || paths < 1) {
-    std::fprintf(stderr, "usage: trawl-log-memory-bench [RUNS >= 2] [PATHS]\n");
+    std::fprintf(stderr, "usage: trawl-log-memory-bench [--no-log] [RUNS >= 2] [PATHS]\n");
     return 2;
   }
   std::string base = (std::filesystem::temp_directory_path() / "trawl-log-memory-XXXXXX").string();
@@ -63,7 +69,7 @@ int main(int argc, char** argv) {
   trawl::HeadlessWindow window;
   window.folder = folder;
   window.search = "needle";
-  window.logKept = true;
+  window.logKept = keepLog;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     window.files.push_back(entry.path().filename().string());
 
@@ -87,9 +93,10 @@ int main(int argc, char** argv) {
       if (i == runs) std::printf("growth, run 2 to run %ld: %+.1f MiB\n", runs, rss - second);
     }
   }
+  std::error_code noLog;
+  const auto logged = std::filesystem::file_size(options.logPath, noLog);
+  if (!noLog) std::printf("log: %.1f MB\n", static_cast<double>(logged) / 1e6);
   std::error_code ignored;
-  const auto logged = std::filesystem::file_size(options.logPath, ignored);
-  std::printf("log: %.1f MB\n", static_cast<double>(logged) / 1e6);
   std::filesystem::remove_all(base, ignored);
   return status;
 }

@@ -7,6 +7,7 @@
 
 #include "util/appendfile.h"
 #include "util/detachedthread.h"
+#include "util/freedmemory.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -69,6 +70,11 @@ struct LogQueue::Shared {
         writing = ticket;
         lock.unlock();
         const std::error_code error = appendNow(entry, ticket->path(), [this] { return stopped(); });
+        // An entry is a report of up to many MiB, freed among the small
+        // blocks of a window that lives on: its pages go back at once, or
+        // the heap grows by about its size with every run.
+        std::string().swap(entry);
+        giveBackFreedMemory();
         const LogFate fate = !error ? LogFate::Written
                              : error == std::errc::operation_canceled ? LogFate::CutBack
                                                                       : LogFate::Failed;

@@ -93,9 +93,8 @@ std::string timeOfDayText() {
 }
 
 std::string logEntry(std::string report) {
-  constexpr std::string_view kEnd = "\n------------------------------------\n";
-  report.reserve(report.size() + kEnd.size());
-  report += kEnd;
+  // buildReport leaves room for this, so the report is not moved to add it.
+  report += "\n------------------------------------\n";
   return report;
 }
 
