@@ -113,9 +113,9 @@ FileDraft::FileDraft(std::string target) : target_(std::move(target)) {
       (void)::rmdir(name.c_str());
       return;
     }
-    // Where the file system has no flock the draft is made all the same;
-    // it is then never taken for a killed writer's.
-    // A lock held already is a cleaner's, about to take the folder.
+    // A lock held already is a cleaner's, about to take the folder. Where
+    // the file system has no flock the draft is made all the same; it is
+    // then never taken for a killed writer's.
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
     if (!stillAt(lock, name)) continue;
     folder_ = std::move(name);
