@@ -1,8 +1,10 @@
 #pragma once
-// The file layer's seam with the system. Reading the scan's files, the log's
-// append and the replace of a whole file call the system through these
-// functions (and OwnedFd) alone; a platform is its implementation of them,
-// in util/<platform>/, and nothing above.
+// The file layer's seam with the system. Every call of the file layer to the
+// system is made in util/<platform>/: these functions, OwnedFd's close and
+// the platform's part of replacefile.h. The reading of the scan's files and
+// the log's append are written once, above them, and call the system
+// through them alone; a second platform is a folder of its own beside
+// util/posix/, picked in util/CMakeLists.txt.
 
 #include <chrono>
 #include <cstddef>
