@@ -56,10 +56,6 @@ std::error_code systemCut(FileHandle file, std::int64_t size) {
 
 }  // namespace
 
-std::error_code closeFileHandle(FileHandle handle) {
-  return ::close(handle) == 0 ? std::error_code() : lastError();
-}
-
 OwnedFd openRegularFile(const std::string& path, OpenFor how, std::error_code& error, FileState* state, Links links) {
   OwnedFd file(posix::openRetrying(path.c_str(), flagsFor(how, links), 0644));
   if (!file) {
