@@ -98,7 +98,7 @@ MainWindow::MainWindow(RunOptions options, QWidget* parent)
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
   setAcceptDrops(true);
-  createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
+  createControls(fromBytes(run_.logPath()));
 }
 
 MainWindow::~MainWindow() { delete resultsWindow_; }
