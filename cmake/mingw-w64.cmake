@@ -36,6 +36,8 @@ if(NOT QT_HOST_PATH_CMAKE_DIR)
   set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${_trawl_multiarch}/cmake)
 endif()
 set(QT_HOST_PATH "${QT_HOST_PATH}" CACHE PATH "Prefix of the build machine's Qt")
+# Its other tools (lrelease) sit in Debian's Qt folder, not on PATH.
+list(APPEND CMAKE_PROGRAM_PATH "${QT_HOST_PATH}/lib/qt6/bin")
 set(QT_HOST_PATH_CMAKE_DIR "${QT_HOST_PATH_CMAKE_DIR}" CACHE PATH "CMake folder of the build machine's Qt")
 
 # Tests run under Wine, in a prefix of the tree's own, finding Qt's and MinGW's DLLs.

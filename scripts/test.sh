@@ -34,8 +34,8 @@ wait_for() {  # name
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Races and locks inside libraries that are not built for ThreadSanitizer
-# (Qt's futexes; libdbus, GLib, libxcb); the file names only those libraries.
+# Calls made by libraries that are not built for ThreadSanitizer (Qt, GLib,
+# Xlib); the file names only those libraries, never a frame of ours.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 declare -A behind
@@ -66,8 +66,10 @@ scripts/check-test-names.sh build/test
 wait_for asan
 run_tests asan --label-exclude '^speech$'
 wait_for tsan
-# Tests that start no thread (label <layer>-threadless) give TSan nothing to see.
-run_tests tsan --label-regex '^(search|ui)$'
+# Tests that start no thread (label <layer>-threadless) give TSan nothing to see;
+# what a screen reader is told (<layer>-screenreader) needs D-Bus, which is not
+# built for it. "sanitizer": TSan still reports a race and a mutex misuse of ours.
+run_tests tsan --label-regex '^(search|ui|sanitizer)$'
 wait_for windows
 # One wineserver for the whole suite, started and warmed up before it:
 # otherwise each program waits seconds for a server of its own.

@@ -1,5 +1,6 @@
 #include "ui/filemanager.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,7 +13,9 @@
 namespace trawl {
 namespace {
 
-QString noProgram() { return QStringLiteral("no program to open it was found"); }
+QString noProgram() {
+  return QCoreApplication::translate("trawl::ReportView", "no program to open it was found");
+}
 
 }  // namespace
 
@@ -34,7 +37,8 @@ void showWithFileManager(const QString& path, const std::function<void(QString)>
     if (!watcher->isError()) return;
     const QString folder = QString::fromStdString(folderOf(path.toStdString()));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-      failed(QStringLiteral("no file manager answered (%1), and %2").arg(watcher->error().message(), noProgram()));
+      failed(QCoreApplication::translate("trawl::ReportView", "no file manager answered (%1), and %2")
+                 .arg(watcher->error().message(), noProgram()));
   });
 }
 

@@ -5,14 +5,16 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 #include "ui/application.h"
+#include "search/logqueue.h"
 #include "ui/console.h"
 #include "ui/folderpath.h"
-#include "search/logwriter.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
+#include "ui/translations.h"
 #include "util/utf8locale.h"
 
 namespace {
@@ -49,12 +51,16 @@ int main(int argc, char* argv[]) {
   if (line.action != CommandLine::Action::Start) {
     trawl::useParentConsole();
     const QCoreApplication core(argc, argv);  // for the usage line; opens no display
+    // Read again with the translations installed, which need the application.
+    trawl::installTranslations(QLocale::system().uiLanguages());
+    QCommandLineParser translated;
+    const CommandLine told = trawl::readCommandLine(translated, arguments);
     // Printed here, not by the parser, which on Windows shows a message box instead.
-    if (line.action == CommandLine::Action::Help) return std::fputs(qPrintable(parser.helpText()), stdout) < 0;
-    if (line.action == CommandLine::Action::Version)
+    if (told.action == CommandLine::Action::Help) return std::fputs(qPrintable(translated.helpText()), stdout) < 0;
+    if (told.action == CommandLine::Action::Version)
       return std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                          qPrintable(QCoreApplication::applicationVersion())) < 0;
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(line.error), qPrintable(parser.helpText()));
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(told.error), qPrintable(translated.helpText()));
     return 2;
   }
 
@@ -75,6 +81,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   qInstallMessageHandler(qtMessageHandler);
   trawl::setUpApplication(app);
+  trawl::installTranslations(QLocale::system().uiLanguages());
 
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read. A log entry

@@ -1,6 +1,7 @@
 #include "ui/reportview.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -37,9 +38,10 @@ constexpr std::chrono::milliseconds kExistenceLimit{500};
 
 
 QString chooseFile(QWidget* parent) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report As"),
+  return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("trawl::ReportView", "Save Report As"),
                                       QDir::home().filePath(QStringLiteral("Trawlmark Results.txt")),
-                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+                                      QCoreApplication::translate("trawl::ReportView",
+                                                                  "Text files (*.txt);;All files (*)"));
 }
 
 // The report's line that `at` is on: a paragraph holds several.
@@ -133,14 +135,14 @@ QMenu* ReportView::menuForLine(const QTextCursor& at) {
       if (view) view->failed(text(path, reason));
     };
   };
-  add(ActionName::openFile, QStringLiteral("Open File"), [this, path, tell] {
+  add(ActionName::openFile, tr("Open File"), [this, path, tell] {
     desktop_.openFile(path, tell(messages::fileNotOpened, path));
   })->setEnabled(!path.isEmpty());
-  add(ActionName::openContainingFolder, QStringLiteral("Open Containing Folder"), [this, path, tell] {
+  add(ActionName::openContainingFolder, tr("Open Containing Folder"), [this, path, tell] {
     desktop_.showInFolder(path, tell(messages::folderNotShown, path));
   })->setEnabled(!path.isEmpty());
   menu->addSeparator();
-  add(ActionName::saveReportAs, QStringLiteral("Save Report As\u2026"), [this] { saveReportAs(); });
+  add(ActionName::saveReportAs, tr("Save Report As…"), [this] { saveReportAs(); });
   return menu;
 }
 

@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace trawl {
 namespace {
 
-QString noProgram() { return QStringLiteral("no program to open it was found"); }
+QString noProgram() {
+  return QCoreApplication::translate("trawl::ReportView", "no program to open it was found");
+}
 
 }  // namespace
 
@@ -24,7 +27,7 @@ void showWithFileManager(const QString& path, const std::function<void(QString)>
   const std::wstring arguments = L"/select,\"" + QDir::toNativeSeparators(path).toStdWString() + L"\"";
   const auto result =
       reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL));
-  if (result <= 32) failed(QStringLiteral("Explorer could not be started"));
+  if (result <= 32) failed(noProgram());
 }
 
 }  // namespace trawl

@@ -22,10 +22,10 @@ bool sortsBefore(const std::string& a, const std::string& b) {
   return std::strcmp(a.c_str(), b.c_str()) < 0;
 }
 
-// The entries of `folder` that are neither hidden nor system files and that
-// `keep` takes, sorted, their names UTF-16 turned UTF-8 whole (characters
-// outside the BMP too). A folder that cannot be read to its end gives its
-// error, not a short list.
+// The entries of `folder` that are neither hidden nor system files nor dot
+// names, and that `keep` takes, sorted, their names UTF-16 turned UTF-8
+// whole (characters outside the BMP too). A folder that cannot be read to
+// its end gives its error, not a short list.
 template <class Keep>
 std::vector<std::string> listEntries(const std::string& folder, std::error_code* error, Keep keep) {
   if (error) error->clear();
@@ -44,7 +44,8 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
   }
   do {
     const std::wstring_view name(entry.cFileName);
-    if (name == L"." || name == L".." || windows::isHidden(entry.dwFileAttributes)) continue;
+    // Dot names too, as the reading of the scan takes them for hidden on every platform.
+    if (name.starts_with(L'.') || windows::isHidden(entry.dwFileAttributes)) continue;
     std::string bytes = windows::utf8(name);
     if (keep((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, bytes)) names.push_back(std::move(bytes));
   } while (FindNextFileW(find, &entry));

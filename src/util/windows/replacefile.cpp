@@ -9,6 +9,8 @@ namespace trawl {
 // text goes into a file of its own beside the target, is flushed to disk and
 // is moved over the target, so that a reader finds the old bytes or the new.
 // The registry holds the settings, so no draft folders are kept here.
+void removeDraftIfStale(const std::string&) {}
+
 std::error_code replaceFile(const std::string& path, std::string_view data) {
   const std::wstring target = windows::wide(path);
   const DWORD attributes = GetFileAttributesW(target.c_str());

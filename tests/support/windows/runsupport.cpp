@@ -28,7 +28,7 @@ std::string reportLine(const std::string& needle, const std::vector<std::string>
 }
 
 std::string logEntry(const std::string& needle, const std::vector<std::string>& paths) {
-  return logRecord(buildReport(needle, paths, kFaultTime)) + "\n";
+  return trawl::logEntry(buildReport(needle, paths, kFaultTime));
 }
 
 std::int64_t fileSize(const std::string& path) {

@@ -162,7 +162,7 @@ TEST(WindowsLog, TwoWritersNeverInterleaveTheirRecords) {
   std::vector<std::thread> writers;
   for (const std::string* text : {&a, &b})
     writers.emplace_back([&, text] {
-      for (int k = 0; k < 10; ++k) ASSERT_FALSE(AppendToFile(*text, log));
+      for (int k = 0; k < 10; ++k) ASSERT_FALSE(AppendToFile(*text + '\n', log));
     });
   for (std::thread& t : writers) t.join();
   const std::string bytes = test::readFile(log);
@@ -177,7 +177,7 @@ TEST(WindowsLog, TwoWritersNeverInterleaveTheirRecords) {
 TEST(WindowsLog, TheNextAppendCutsBackATailThatAKilledAppendLeft) {
   TempDir dir;
   const std::string log = dir.file("trawlmrk.log");
-  ASSERT_FALSE(AppendToFile("first", log));
+  ASSERT_FALSE(AppendToFile("first\n", log));
   // What a writer killed in the middle leaves: its note, and part of its record.
   BY_HANDLE_FILE_INFORMATION info;
   {
@@ -192,7 +192,7 @@ TEST(WindowsLog, TheNextAppendCutsBackATailThatAKilledAppendLeft) {
     DWORD n = 0;
     ASSERT_TRUE(WriteFile(file.get(), "torn", 4, &n, nullptr));
   }
-  ASSERT_FALSE(AppendToFile("second", log));
+  ASSERT_FALSE(AppendToFile("second\n", log));
   EXPECT_EQ(test::readFile(log), "first\nsecond\n");
   EXPECT_EQ(GetFileAttributesW(windows::wide(pendingAppendPath(log)).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -200,7 +200,7 @@ TEST(WindowsLog, TheNextAppendCutsBackATailThatAKilledAppendLeft) {
 TEST(WindowsLog, AStopCutsTheRecordBack) {
   TempDir dir;
   const std::string log = dir.file("trawlmrk.log");
-  ASSERT_FALSE(AppendToFile("first", log));
+  ASSERT_FALSE(AppendToFile("first\n", log));
   int asked = 0;
   EXPECT_EQ(AppendToFile(std::string(3 * kAppendPiece, 'x'), log, [&] { return ++asked == 2; }),
             std::errc::operation_canceled);
@@ -213,7 +213,7 @@ TEST(WindowsLogPath, AnAppendableLogInTheRootOfCIsKeptElseTheUsersOwn) {
   const std::string legacy = "C:\\trawlmrk.log";
   DeleteFileW(windows::wide(legacy).c_str());
   EXPECT_EQ(defaultLogPath(), dir.path() + "\\Marlowfen\\trawlmrk.log");
-  ASSERT_FALSE(AppendToFile("earlier program", legacy));
+  ASSERT_FALSE(AppendToFile("earlier program\n", legacy));
   EXPECT_EQ(defaultLogPath(), legacy);
   // A C:\trawlmrk.log that refuses the user's append is not tried here: Wine run as root writes any file.
   DeleteFileW(windows::wide(legacy).c_str());
