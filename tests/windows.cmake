@@ -9,12 +9,19 @@ function(trawl_windows_test layer portable)
   foreach(name ${portable})
     list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${name}.cpp)
   endforeach()
-  file(GLOB twins CONFIGURE_DEPENDS ${layer}/windows/*.cpp)
+  file(GLOB twins CONFIGURE_DEPENDS ${layer}/windows/*_test.cpp)
   list(APPEND sources ${twins})
   trawl_test_program(test_${layer} "${sources}" ${layer} ${ARGN})
 endfunction()
 
+# The second program that the log's kill row ends in the middle of an append.
+add_executable(trawl_append_child util/windows/append_child.cpp)
+target_link_libraries(trawl_append_child PRIVATE trawl_util)
+target_link_options(trawl_append_child PRIVATE -municode)
+
 trawl_windows_test(util "${portable_util_tests}" trawl_util)
+add_dependencies(test_util trawl_append_child)
+target_compile_definitions(test_util PRIVATE "TRAWL_APPEND_CHILD=\"$<TARGET_FILE_NAME:trawl_append_child>\"")
 trawl_windows_test(search "${portable_search_tests}" trawl_search)
 trawl_windows_test(settings "" trawl_settings)
 # The windows' own tests need a home folder, a store and fixtures of POSIX

@@ -14,6 +14,7 @@ VIAddVersionKey "CompanyName" "Marlowfen"
 VIAddVersionKey "FileDescription" "Trawlmark installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "MIT licence"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Trawlmark"
 !define FOLDER_VERB "Software\Classes\Directory\shell\Trawlmark"

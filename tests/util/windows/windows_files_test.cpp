@@ -197,6 +197,37 @@ TEST(WindowsLog, TheNextAppendCutsBackATailThatAKilledAppendLeft) {
   EXPECT_EQ(GetFileAttributesW(windows::wide(pendingAppendPath(log)).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Where this program is: the second program of the kill row is beside it.
+std::wstring besideThisProgram(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self, n);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+TEST(WindowsLog, AnAppendKilledInTheMiddleIsCutBackByTheNext) {
+  TempDir dir;
+  const std::string log = dir.file("trawlmrk.log");
+  const std::string started = dir.file("started");
+  ASSERT_FALSE(AppendToFile("first\n", log));
+  std::wstring command = L"\"" + besideThisProgram(L"" TRAWL_APPEND_CHILD) + L"\" \"" + windows::wide(log) + L"\" \"" +
+                         windows::wide(started) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
+      << GetLastError();
+  const windows::OwnedHandle process(child.hProcess), thread(child.hThread);
+  // Until the child is in the middle of its record, or has ended without getting there.
+  while (GetFileAttributesW(windows::wide(started).c_str()) == INVALID_FILE_ATTRIBUTES)
+    ASSERT_EQ(WaitForSingleObject(process.get(), 10), static_cast<DWORD>(WAIT_TIMEOUT)) << "the child ended first";
+  ASSERT_TRUE(TerminateProcess(process.get(), 9));
+  ASSERT_EQ(WaitForSingleObject(process.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  ASSERT_GT(test::readFile(log).size(), std::string("first\n").size()) << "the child wrote part of its record";
+  ASSERT_FALSE(AppendToFile("second\n", log));
+  EXPECT_EQ(test::readFile(log), "first\nsecond\n");
+}
+
 TEST(WindowsLog, AStopCutsTheRecordBack) {
   TempDir dir;
   const std::string log = dir.file("trawlmrk.log");
