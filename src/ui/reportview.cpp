@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -33,6 +34,12 @@ constexpr QChar kLineBreak = QChar::LineSeparator;
 // paragraphs of 64 lines about 20 ms. The lines of a paragraph are separated by
 // line separators, which the box shows, moves over and copies as line breaks.
 constexpr int kLinesPerParagraph = 64;
+
+// The document takes these for the start and end of a frame, and a name
+// that holds one would be shown as two lines; it shows this in their place.
+// What is copied, saved and read out is the report's own character.
+constexpr QChar kShownForFrameMark = QChar::ReplacementCharacter;
+bool isFrameMark(QChar c) { return c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1; }
 
 // How long the menu waits to learn whether a found file still exists.
 constexpr std::chrono::milliseconds kExistenceLimit{500};
@@ -95,18 +102,18 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent), desktop_(syste
 
 void ReportView::setReport(const QString& report) {
   report_ = report;
+  lineStarts_.assign(1, 0);
   // Built apart and handed over whole, so that the box lays out nothing
   // while it fills: each CR LF becomes one separator.
   QString text(report.size(), Qt::Uninitialized);
   QChar* out = text.data();
-  int lines = 1;
   for (qsizetype i = 0; i < report.size(); ++i) {
     const QChar c = report.at(i);
     if (c == QLatin1Char('\r') && i + 1 < report.size() && report.at(i + 1) == QLatin1Char('\n')) {
-      *out++ = (lines++ % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
-      ++i;
+      *out++ = (lineStarts_.size() % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
+      lineStarts_.push_back(++i + 1);
     } else {
-      *out++ = c;
+      *out++ = isFrameMark(c) ? kShownForFrameMark : c;
     }
   }
   text.truncate(out - text.constData());
@@ -117,6 +124,8 @@ void ReportView::setReport(const QString& report) {
   document->setUndoRedoEnabled(false);
   QTextCursor(document).insertText(text);
   document->setUndoRedoEnabled(true);
+  reportDocument_ = document;
+  reportRevision_ = document->revision();
   // The box deletes only the document it made itself; an earlier report's
   // goes once events run, after the new one is seen.
   QTextDocument* earlier = this->document()->parent() == this ? this->document() : nullptr;
@@ -124,18 +133,60 @@ void ReportView::setReport(const QString& report) {
   if (earlier) earlier->deleteLater();
 }
 
+bool ReportView::unchanged() const { return document() == reportDocument_ && document()->revision() == reportRevision_; }
+
 QString ReportView::reportText() const {
-  // Paragraph and line separators both come out as "\n".
-  QString text = toPlainText();
+  if (unchanged()) return report_;
+  QString text = lineFeedText();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return text;
+}
+
+QString ReportView::lineFeedText() const {
+  const int revision = document()->revision();
+  if (lineFeedDocument_ == document() && lineFeedRevision_ == revision) return lineFeedText_;
+  if (unchanged()) {
+    lineFeedText_ = report_;
+    lineFeedText_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  } else {
+    // The blocks' own characters: toPlainText() would turn no-break spaces
+    // into spaces.
+    lineFeedText_.clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+      if (block != document()->begin()) lineFeedText_ += QLatin1Char('\n');
+      lineFeedText_ += block.text();
+    }
+    lineFeedText_.replace(kLineBreak, QLatin1Char('\n'));
+  }
+  lineFeedDocument_ = document();
+  lineFeedRevision_ = revision;
+  return lineFeedText_;
+}
+
+QString ReportView::reportLineAt(int at) const {
+  // The last line that starts at or before `at`.
+  std::size_t line = 0;
+  for (std::size_t after = lineStarts_.size(); after - line > 1;) {
+    const std::size_t middle = line + (after - line) / 2;
+    (lineStarts_[middle] - static_cast<qsizetype>(middle) <= at ? line : after) = middle;
+  }
+  const qsizetype start = lineStarts_[line];
+  const qsizetype end = line + 1 == lineStarts_.size() ? report_.size() : lineStarts_[line + 1] - 2;
+  return report_.mid(start, end - start);
+}
+
+QMimeData* ReportView::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  auto* data = new QMimeData;
+  data->setText(lineFeedText().mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+  return data;
 }
 
 QString ReportView::foundFileAt(const QTextCursor& at) const {
   // Of the report's lines only the paths are absolute, and each is a whole
   // line: the title and an empty line come before them, an empty line and
   // the time after.
-  const QString line = lineAt(at);
+  const QString line = unchanged() ? reportLineAt(at.position()) : lineAt(at);
   if (!line.startsWith(QLatin1Char('/'))) return {};
   if (!report_.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) return {};
   return stillExists(line) ? line : QString();

@@ -248,6 +248,51 @@ TEST_F(ReportViewTest, CopyingTheWholeReportGivesItsLinesAsPlainText) {
   EXPECT_EQ(QApplication::clipboard()->text(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+// Characters that the text box's document treats as its own: it turns a
+// no-break space into a space and the frame marks U+FDD0 and U+FDD1 into
+// line breaks. The report names files that exist, by their own names.
+TEST_F(ReportViewTest, ANameIsShownCopiedSavedAndOpenedWithItsOwnCharacters) {
+  const struct {
+    const char* name;
+    const char* file;
+  } rows[] = {
+      {"no-break space", "Invoice\u00a0042.txt"},
+      {"beginning of a frame", "odd\ufdd0name.txt"},
+      {"end of a frame", "odd\ufdd1name.txt"},
+      {"object replacement", "odd\ufffcname.txt"},
+      {"replacement character", "odd\ufffdname.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QStringList paths;
+    for (int i = 0; i < 66; ++i) paths << "/srv/notes/n" + QString::number(i) + ".txt";
+    const QString path = text(dir.write(row.file, "needle"));
+    paths.insert(1, path);
+    paths << path;  // in the second paragraph too
+    const QString report = reportOf(paths);
+    view.setReport(report);
+
+    EXPECT_EQ(view.reportText(), report);
+    EXPECT_EQ(view.document()->blockCount(), 2) << "a name shown over two lines";
+    fake.saveTo = text(dir.file("saved.txt"));
+    std::unique_ptr<QMenu> menu(view.menuForLine(at(0)));
+    action(*menu, ReportView::ActionName::saveReportAs)->trigger();
+    EXPECT_EQ(readFile(dir.file("saved.txt")), report.toStdString());
+    view.selectAll();
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    fake.asked.clear();
+    for (const int line : {3, 69}) {
+      EXPECT_EQ(enabledOn(at(line, 4)), "11") << "line " << line;
+      std::unique_ptr<QMenu> onPath(view.menuForLine(at(line, 4)));
+      action(*onPath, ReportView::ActionName::openFile)->trigger();
+    }
+    EXPECT_EQ(fake.asked, QStringList({"open " + path, "open " + path}));
+    EXPECT_TRUE(boxes.seen().empty());
+  }
+}
+
 TEST_F(ReportViewTest, AReportThatCannotBeSavedIsToldAndNothingIsLeft) {
   view.setReport(reportOf({QStringLiteral("/srv/a.txt")}));
   const std::string folder = dir.mkdir("reports");
