@@ -107,9 +107,11 @@ void ReportView::setReport(const QString& report) {
   // while it fills: each CR LF becomes one separator.
   QString text(report.size(), Qt::Uninitialized);
   QChar* out = text.data();
-  for (qsizetype i = 0; i < report.size(); ++i) {
-    const QChar c = report.at(i);
-    if (c == QLatin1Char('\r') && i + 1 < report.size() && report.at(i + 1) == QLatin1Char('\n')) {
+  const QChar* in = report.constData();
+  const qsizetype size = report.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = in[i];
+    if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
       *out++ = (lineStarts_.size() % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
       lineStarts_.push_back(++i + 1);
     } else {
@@ -146,8 +148,12 @@ QString ReportView::lineFeedText() const {
   const int revision = document()->revision();
   if (lineFeedDocument_ == document() && lineFeedRevision_ == revision) return lineFeedText_;
   if (unchanged()) {
-    lineFeedText_ = report_;
-    lineFeedText_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lineFeedText_ = QString(report_.size(), Qt::Uninitialized);
+    QChar* out = lineFeedText_.data();
+    const QChar* in = report_.constData();
+    for (qsizetype i = 0; i < report_.size(); ++i)
+      if (in[i] != u'\r' || i + 1 == report_.size() || in[i + 1] != u'\n') *out++ = in[i];
+    lineFeedText_.truncate(out - lineFeedText_.constData());
   } else {
     // The blocks' own characters: toPlainText() would turn no-break spaces
     // into spaces.
