@@ -21,7 +21,8 @@ app=org.marlowfen.Trawlmark
 for f in bin/trawlmark share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png \
          share/man/man1/trawlmark.1.gz share/doc/trawlmark/copyright share/doc/trawlmark/changelog.gz \
-         share/kio/servicemenus/$app.desktop share/nemo/actions/$app.nemo_action; do
+         share/kio/servicemenus/$app.desktop share/nemo/actions/$app.nemo_action \
+         share/nemo/actions/$app.background.nemo_action; do
   [ -f "$stage/usr/$f" ] || fail "missing /usr/$f"
 done
 [ -x "$stage/usr/bin/trawlmark" ] || fail "the program is not executable"
@@ -33,12 +34,19 @@ desktop-file-validate "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "
 grep -qx "Exec=trawlmark %f" "$stage/usr/share/applications/$app.desktop" || fail "the desktop entry passes no folder"
 grep -q "^MimeType=" "$stage/usr/share/applications/$app.desktop" && fail "the desktop entry declares MIME types"
 grep -qx "Name=Search Text Files Here" "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "service menu's name"
-# Nemo has no validator: its action's keys, as Nemo reads them.
-nemo=$stage/usr/share/nemo/actions/$app.nemo_action
-[ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "the Nemo action's group: $(head -n 1 "$nemo")"
-for line in "Name=Search Text Files Here" "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"; do
-  grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
-done
+# Nemo has no validator: its actions' keys, as Nemo reads them. One is for a
+# selected folder, the other for the background of the open one.
+check_nemo_action() {
+  local nemo=$stage/usr/share/nemo/actions/$1 line
+  [ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "$1's group: $(head -n 1 "$nemo")"
+  shift
+  for line in "Name=Search Text Files Here" "Dependencies=trawlmark;" "$@"; do
+    grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
+  done
+  [ "$(grep -c '^Exec=' "$nemo")" = 1 ] || fail "the Nemo action has more than one Exec line"
+}
+check_nemo_action $app.nemo_action "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"
+check_nemo_action $app.background.nemo_action "Exec=trawlmark %P" "Selection=none" "Extensions=any;"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
 grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
 file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/metainfo/$app.metainfo.xml" | sed 's/.*>//')
