@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 
 #include "ui/messages.h"
@@ -33,6 +34,9 @@ constexpr QChar kLineBreak = QChar::LineSeparator;
 // seen: 100 000 paths as 100 000 paragraphs take about 300 ms to set, as
 // paragraphs of 64 lines about 20 ms. The lines of a paragraph are separated by
 // line separators, which the box shows, moves over and copies as line breaks.
+// The title line is a paragraph of its own: a document of one paragraph is
+// laid out as soon as it is filled, before the box has given it its width,
+// which for a title of a long search string costs as much as the layout seen.
 constexpr int kLinesPerParagraph = 64;
 
 // The document takes these for the start and end of a frame, and a name
@@ -40,6 +44,14 @@ constexpr int kLinesPerParagraph = 64;
 // What is copied, saved and read out is the report's own character.
 constexpr QChar kShownForFrameMark = QChar::ReplacementCharacter;
 bool isFrameMark(QChar c) { return c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1; }
+
+// A line longer than the box is wrapped, at a space where it has one and
+// else anywhere. Qt looks for the end of a word afresh for each line it
+// wraps the word over, so a word of n characters costs it time in n²: a
+// search string of 100 000 letters takes the title's layout 650 ms. A report
+// with a word longer than this (only a search string can be) is wrapped
+// anywhere, which costs it time in n.
+constexpr qsizetype kLongestWordWrappedAtItsEnd = 10000;
 
 // How long the menu waits to learn whether a found file still exists.
 constexpr std::chrono::milliseconds kExistenceLimit{500};
@@ -109,10 +121,18 @@ void ReportView::setReport(const QString& report) {
   QChar* out = text.data();
   const QChar* in = report.constData();
   const qsizetype size = report.size();
-  for (qsizetype i = 0; i < size; ++i) {
+  qsizetype longestWord = 0;
+  for (qsizetype i = 0, wordStart = 0; i < size; ++i) {
     const QChar c = in[i];
+    if (c == u' ' || c == u'\r') {
+      longestWord = std::max(longestWord, i - wordStart);
+      wordStart = i + 1;
+    } else if (i + 1 == size) {
+      longestWord = std::max(longestWord, size - wordStart);
+    }
     if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-      *out++ = (lineStarts_.size() % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
+      const std::size_t line = lineStarts_.size();
+      *out++ = (line == 1 || line % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
       lineStarts_.push_back(++i + 1);
     } else {
       *out++ = isFrameMark(c) ? kShownForFrameMark : c;
@@ -123,6 +143,7 @@ void ReportView::setReport(const QString& report) {
   // The box's own kind of layout, which lays out a paragraph only when seen.
   document->setDocumentLayout(new QPlainTextDocumentLayout(document));
   document->setDefaultFont(font());
+
   document->setUndoRedoEnabled(false);
   QTextCursor(document).insertText(text);
   document->setUndoRedoEnabled(true);
@@ -131,7 +152,20 @@ void ReportView::setReport(const QString& report) {
   // The box deletes only the document it made itself; an earlier report's
   // goes once events run, after the new one is seen.
   QTextDocument* earlier = this->document()->parent() == this ? this->document() : nullptr;
-  setDocument(document);
+  // The box gives the document it is handed its own way of wrapping. That
+  // is changed over a document of no text: the one shown would be laid out
+  // again, at the cost of the way it leaves.
+  const QTextOption::WrapMode wrap =
+      longestWord > kLongestWordWrappedAtItsEnd ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() == wrap) {
+    setDocument(document);
+  } else {
+    QTextDocument blank;
+    blank.setDocumentLayout(new QPlainTextDocumentLayout(&blank));
+    setDocument(&blank);
+    setWordWrapMode(wrap);
+    setDocument(document);
+  }
   if (earlier) earlier->deleteLater();
 }
 

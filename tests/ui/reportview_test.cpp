@@ -71,6 +71,15 @@ class ReportViewTest : public WindowTest {
 
   QAction* action(QMenu& menu, const char* name) { return menu.findChild<QAction*>(QLatin1String(name)); }
 
+  // The lines the box shows, before it wraps them: its paragraphs, and the
+  // line separators inside them.
+  qsizetype shownLines() const {
+    qsizetype lines = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+      lines += 1 + block.text().count(QChar::LineSeparator);
+    return lines;
+  }
+
   FakeDesktop fake;
   ReportView view;
 };
@@ -273,7 +282,7 @@ TEST_F(ReportViewTest, ANameIsShownCopiedSavedAndOpenedWithItsOwnCharacters) {
     view.setReport(report);
 
     EXPECT_EQ(view.reportText(), report);
-    EXPECT_EQ(view.document()->blockCount(), 2) << "a name shown over two lines";
+    EXPECT_EQ(shownLines(), paths.size() + 4) << "a name shown over two lines";
     fake.saveTo = text(dir.file("saved.txt"));
     std::unique_ptr<QMenu> menu(view.menuForLine(at(0)));
     action(*menu, ReportView::ActionName::saveReportAs)->trigger();
@@ -290,6 +299,39 @@ TEST_F(ReportViewTest, ANameIsShownCopiedSavedAndOpenedWithItsOwnCharacters) {
     }
     EXPECT_EQ(fake.asked, QStringList({"open " + path, "open " + path}));
     EXPECT_TRUE(boxes.seen().empty());
+  }
+}
+
+// A line longer than the box is wide is wrapped, not cut off: a path at its
+// slashes or anywhere, a search string of 100 000 letters anywhere.
+TEST_F(ReportViewTest, ALineLongerThanTheBoxIsWrappedOntoFurtherLines) {
+  const struct {
+    const char* name;
+    QString line;
+  } rows[] = {
+      {"path without a space", "/srv/" + QString(300, 'p') + ".txt"},
+      {"path with spaces", "/srv/" + QString("words of a long name ").repeated(20) + ".txt"},
+      {"search string of 100 000 letters", QString(100000, 'q')},
+  };
+  for (const auto& row : rows) {
+    view.setReport(reportOf({row.line}));
+    QTextCursor cursor = at(2);
+    QTextBlock block = cursor.block();
+    view.repaint();  // laid out as seen
+    const QTextLayout* layout = block.layout();
+    ASSERT_NE(layout, nullptr) << row.name;
+    // The lines that the path's own part of its paragraph was wrapped into,
+    // each no wider than the box.
+    int lines = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      if (line.textStart() + line.textLength() <= cursor.positionInBlock() ||
+          line.textStart() >= cursor.positionInBlock() + row.line.size())
+        continue;
+      ++lines;
+      EXPECT_LE(line.naturalTextWidth(), view.viewport()->width()) << row.name << ", line " << i;
+    }
+    EXPECT_GT(lines, 1) << row.name;
   }
 }
 
