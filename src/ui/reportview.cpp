@@ -46,11 +46,11 @@ constexpr QChar kShownForFrameMark = QChar::ReplacementCharacter;
 bool isFrameMark(QChar c) { return c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1; }
 
 // A line longer than the box is wrapped, at a space where it has one and
-// else anywhere. Qt looks for the end of a word afresh for each line it
-// wraps the word over, so a word of n characters costs it time in n²: a
-// search string of 100 000 letters takes the title's layout 650 ms. A report
-// with a word longer than this (only a search string can be) is wrapped
-// anywhere, which costs it time in n.
+// else, for a word longer than the line, anywhere. Qt looks for the end of a
+// word afresh for each line it wraps the word over, so a word of n characters
+// costs it time in n²: a search string of 100 000 letters takes the title's
+// layout 650 ms. A report with a word longer than this (only a search string
+// can be) is wrapped anywhere, which costs time in n.
 constexpr qsizetype kLongestWordWrappedAtItsEnd = 10000;
 
 // How long the menu waits to learn whether a found file still exists.

@@ -303,7 +303,8 @@ TEST_F(ReportViewTest, ANameIsShownCopiedSavedAndOpenedWithItsOwnCharacters) {
 }
 
 // A line longer than the box is wide is wrapped, not cut off: a path at its
-// slashes or anywhere, a search string of 100 000 letters anywhere.
+// spaces or, a word longer than the line, anywhere, and a search string of
+// 100 000 letters, which is wrapped anywhere, too.
 TEST_F(ReportViewTest, ALineLongerThanTheBoxIsWrappedOntoFurtherLines) {
   const struct {
     const char* name;
