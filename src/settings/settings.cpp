@@ -68,7 +68,7 @@ struct StoreTarget {
   mode_t mode = 0;
   qint64 size = 0;
   QString problem;  // not empty: neither read nor written, and why
-  QString damage;   // not empty: lines that do not read as themselves (damageOf)
+  QString damage;   // not empty: lines that do not read as themselves (mendRunOnLines)
   std::string mended;  // when damaged: the bytes with each line read as itself
 
   bool linked() const { return file != store; }
