@@ -14,7 +14,7 @@
 #include <chrono>
 #include <string>
 
-#include "util/appendfile.h"
+#include "util/fileio.h"
 #include "util/fileerror.h"
 #include "util/paths.h"
 #include "util/replacefile.h"
@@ -474,9 +474,9 @@ bool WriteSettings(const QString& application, const QString& section, const Set
       return fail(error, QStringLiteral("%1; it was left as it was, for no copy of it could be kept (%2)")
                              .arg(target.damage, reasonOf(reason)));
   }
-  if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
-    if (errno == EACCES) return fail(error, target.named() + QStringLiteral(" is read-only"));
-    return failWrite(error, target, std::error_code(errno, std::generic_category()));
+  if (const std::error_code reason = target.exists ? whyNotWritable(target.file) : std::error_code()) {
+    if (reason == FileError::ReadOnly) return fail(error, target.named() + QStringLiteral(" is read-only"));
+    return failWrite(error, target, reason);
   }
 
   const FileDraft draft(target.file);

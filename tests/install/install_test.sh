@@ -48,6 +48,23 @@ check_nemo_action() {
 check_nemo_action $app.nemo_action "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"
 check_nemo_action $app.background.nemo_action "Exec=trawlmark %P" "Selection=none" "Extensions=any;"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
+# The desktop's names in every language the program speaks.
+metainfo=$stage/usr/share/metainfo/$app.metainfo.xml
+for language in cs de es fr it ja nl pl pt_BR ru tr zh_CN; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=." "$stage/usr/share/applications/$app.desktop" ||
+      fail "the desktop entry has no $key in $language"
+  done
+  grep -q "^Name\[$language\]=." "$stage/usr/share/kio/servicemenus/$app.desktop" ||
+    fail "the service menu's action has no name in $language"
+  for nemo in "$stage/usr/share/nemo/actions/$app.nemo_action" "$stage/usr/share/nemo/actions/$app.background.nemo_action"; do
+    grep -q "^Name\[$language\]=." "$nemo" || fail "the Nemo action $nemo has no name in $language"
+    grep -q "^Comment\[$language\]=." "$nemo" || fail "the Nemo action $nemo has no comment in $language"
+  done
+  grep -q "<summary xml:lang=\"$language\">" "$metainfo" || fail "the metadata has no summary in $language"
+  [ "$(grep -c "<p xml:lang=\"$language\">" "$metainfo")" -eq 2 ] ||
+    fail "the metadata's description is not in $language, both paragraphs"
+done
 grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
 file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/metainfo/$app.metainfo.xml" | sed 's/.*>//')
 [ "$file_id" = "$app.desktop" ] || fail "metadata launches $file_id"
