@@ -247,7 +247,8 @@ std::error_code keepUntouchedCopy(const StoreTarget& target, std::string* copy) 
   if (bytes.empty()) return std::make_error_code(std::errc::io_error);
   const std::string part = target.file + ".damaged.part-" + std::to_string(::getpid());
   for (int n = 1; n <= 100; ++n) {
-    *copy = target.file + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    *copy = target.file + ".damaged";
+    if (n > 1) copy->append(1, '-').append(std::to_string(n));
     if (::access(copy->c_str(), F_OK) == 0) {
       if (bytesOfStore(*copy) == bytes) return {};
       continue;
