@@ -125,25 +125,37 @@ void ReportView::setReport(const QString& report) {
   QString text(report.size(), Qt::Uninitialized);
   QChar* out = text.data();
   const QChar* in = report.constData();
-  const qsizetype size = report.size();
-  qsizetype longestWord = 0;
-  for (qsizetype i = 0, wordStart = 0; i < size; ++i) {
-    const QChar c = in[i];
-    if (c == u' ' || c == u'\r') {
-      longestWord = std::max(longestWord, i - wordStart);
-      wordStart = i + 1;
-    } else if (i + 1 == size) {
-      longestWord = std::max(longestWord, size - wordStart);
+  qsizetype longestLine = 0;
+  for (qsizetype from = 0, lineStart = 0;;) {
+    const qsizetype cr = report.indexOf(u'\r', from);
+    const qsizetype end = cr < 0 ? report.size() : cr;
+    out = std::copy(in + from, in + end, out);
+    if (cr < 0 || cr + 1 == report.size() || in[cr + 1] != u'\n') {
+      if (cr < 0) {
+        longestLine = std::max(longestLine, end - lineStart);
+        break;
+      }
+      *out++ = in[cr];  // a carriage return of its own is no line break
+      from = cr + 1;
+      continue;
     }
-    if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-      const std::size_t line = lineStarts_.size();
-      *out++ = (line == 1 || line % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
-      lineStarts_.push_back(++i + 1);
-    } else {
-      *out++ = isFrameMark(c) ? kShownForFrameMark : c;
-    }
+    longestLine = std::max(longestLine, cr - lineStart);
+    const std::size_t line = lineStarts_.size();
+    *out++ = (line == 1 || line % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
+    lineStarts_.push_back(lineStart = from = cr + 2);
   }
   text.truncate(out - text.constData());
+  if (text.contains(QChar(0xfdd0)) || text.contains(QChar(0xfdd1)))
+    std::replace_if(text.begin(), text.end(), isFrameMark, kShownForFrameMark);
+  qsizetype longestWord = 0;
+  if (longestLine > kLongestWordWrappedAtItsEnd)
+    for (qsizetype at = 0; at < text.size();) {
+      const qsizetype end = std::find_if(text.cbegin() + at, text.cend(), [](QChar c) {
+                              return c == u' ' || c == kLineBreak || c == QChar::ParagraphSeparator;
+                            }) - text.cbegin();
+      longestWord = std::max(longestWord, end - at);
+      at = end + 1;
+    }
   auto* document = new QTextDocument(this);
   // The box's own kind of layout, which lays out a paragraph only when seen.
   document->setDocumentLayout(new QPlainTextDocumentLayout(document));
