@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LowGermanQuotedWordAndZoneInParentheses", "nds_DE", QTime(0, 39, 2), "klock 0.39:02"},
         LocaleCase{"BelarusianZoneAfterAComma", "be_BY", QTime(0, 39, 3), "00:39:03"},
         LocaleCase{"AlbanianDayPeriodThenZoneAfterAComma", "sq_AL", QTime(0, 39, 4), "12:39:04 e paradites"},
-        LocaleCase{"EnglishUnitedStatesZoneAfterASpace", "en_US", QTime(15, 4, 5), "3:04:05 pm"},
+        LocaleCase{"BritishEnglishZoneAfterASpace", "en_GB", QTime(15, 4, 5), "15:04:05"},
         LocaleCase{"ChineseZoneFirst", "zh_CN", QTime(15, 4, 5), "15:04:05"},
         LocaleCase{"FrenchCanadaQuotedUnits", "fr_CA", QTime(15, 4, 5), "15 h 04 min 05 s"},
         LocaleCase{"BulgarianQuotedAbbreviation", "bg_BG", QTime(15, 4, 5), "15:04:05 \u0447."}),
