@@ -21,6 +21,9 @@ QString settingsFileName(const QString& application) { return registryKey(applic
 // The registry takes no other kind of thing in a key's place: it is always readable.
 bool settingsReadable(const QString&, QString*) { return true; }
 
+// Registry values have no lines to run on: the store is never damaged so.
+QString settingsDamage(const QString&) { return {}; }
+
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QVariant& defaultValue) {
   const QSettings store(registryKey(application), QSettings::NativeFormat);
