@@ -5,13 +5,31 @@
 
 #include <QFile>
 
-#include "util/folderlisting.h"
-
 namespace trawl {
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
+void FileNamesModel::setNames(std::shared_ptr<const FileNames> names) {
+  // A reset costs the same for any number of rows; the old store goes
+  // with the last run that holds it.
+  beginResetModel();
+  names_ = std::move(names);
+  endResetModel();
+}
+
+int FileNamesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(names_->size());
+}
+
+QVariant FileNamesModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const std::string_view name = (*names_)[static_cast<std::size_t>(index.row())];
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+FileList::FileList(QWidget* parent) : QListView(parent), model_(this) {
+  setModel(&model_);
   setEnabled(false);
   setFocusPolicy(Qt::NoFocus);
+  // Rows are measured once, not each of a million.
   setUniformItemSizes(true);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
@@ -22,24 +40,22 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
   connect(&poll_, &QTimer::timeout, this, &FileList::checkListing);
 }
 
-void FileList::setFolder(const QByteArray& folder) {
+void FileList::setFolder(const QByteArray& folder, const PendingListing& listing) {
   settle_.stop();
   poll_.stop();
   touchedAgain_ = false;
   folder_ = folder;
-  const PendingListing listing = PendingListing::start(&listTextFiles, folder.toStdString());
-  if (listing.waitUnlessStalled(folderResponseLimit())) {
-    show(listing.contents().names);
+  if (listing.finished()) {
+    show(listing.contents().entries.textFiles);
     // Only a folder that answered: adding a watch looks the path up.
     watch(listing.contents().error ? QByteArray() : folder);
     pending_ = {};
     return;
   }
-  show({});
+  show(shareFileNames({}));
   watch({});
   pending_ = listing;
   poll_.start();
-  QMetaObject::invokeMethod(this, [this, folder] { emit notResponding(folder); }, Qt::QueuedConnection);
 }
 
 void FileList::folderTouched() {
@@ -50,7 +66,7 @@ void FileList::folderTouched() {
 }
 
 void FileList::listAgain() {
-  pending_ = PendingListing::start(&listTextFiles, folder_.toStdString());
+  pending_ = PendingListing::start(&listFolder, folder_.toStdString());
   poll_.start();
   checkListing();
 }
@@ -61,24 +77,17 @@ void FileList::checkListing() {
   const FolderContents contents = pending_.contents();
   pending_ = {};
   if (watcher_.directories().isEmpty() && !contents.error) watch(folder_);  // it answered late
-  if (show(contents.names)) emit entriesChanged();
+  if (show(contents.entries.textFiles)) emit entriesChanged();
+  emit listed();
   if (touchedAgain_) {
     touchedAgain_ = false;
     settle_.start();
   }
 }
 
-bool FileList::show(std::vector<std::string> names) {
-  if (names == names_ && count() == static_cast<int>(names_.size())) return false;
-  names_ = std::move(names);
-  QStringList shown;
-  shown.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_)
-    shown.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  // One insertion for the lot: a row at a time told the view of each, which
-  // on a folder of 100 000 files was most of the time the list took.
-  clear();
-  addItems(shown);
+bool FileList::show(std::shared_ptr<const FileNames> names) {
+  if (*names == *model_.names()) return false;
+  model_.setNames(std::move(names));
   return true;
 }
 

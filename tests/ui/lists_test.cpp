@@ -128,7 +128,7 @@ TEST_F(FileListFollowsTest, FilesMadeRenamedAndRemovedInTheOpenFolderShowWithThe
   EXPECT_TRUE(shows({"B.TXT", "c.txt"}));
   ASSERT_EQ(::unlink(dir.file("followed/B.TXT").c_str()), 0);
   EXPECT_TRUE(shows({"c.txt"}));
-  EXPECT_EQ(form->fileNames(), std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(*form->fileNames(), FileNames({"c.txt"}));
   // Many at once: the last state is what shows.
   for (int i = 0; i < 200; ++i) dir.write("followed/n" + std::to_string(1000 + i) + ".txt", "");
   for (int i = 0; i < 199; ++i)

@@ -1,0 +1,24 @@
+#include "util/filenames.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace trawl {
+
+std::shared_ptr<const FileNames> shareFileNames(FileNames names) {
+  // Big blocks freed by a thread of their own stay in its malloc arena
+  // unless handed back; a folder of a million names is 20 MB of them.
+  constexpr std::size_t kBig = std::size_t{1} << 20;
+  return std::shared_ptr<const FileNames>(new FileNames(std::move(names)), [](const FileNames* names) {
+    const bool big = names->footprint() >= kBig;
+    delete names;
+#ifdef __GLIBC__
+    if (big) malloc_trim(0);
+#else
+    (void)big;
+#endif
+  });
+}
+
+}  // namespace trawl
