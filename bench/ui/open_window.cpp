@@ -10,7 +10,8 @@
 //   FOLDER's parent holds FOLDER; the bench tool is looked for beside this
 //   program, rg on PATH. The window uses a temporary home and store.
 
-#include <malloc.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -39,6 +41,7 @@
 #include "ui/folderlist.h"
 #include "ui/mainwindow.h"
 #include "ui/resultswindow.h"
+#include "util/folderlisting.h"
 
 namespace {
 
@@ -92,9 +95,31 @@ void idle(int ms) {
   while (msSince(start) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Counted apart from the program's own listing, and without holding the names.
 int textFilesIn(const QByteArray& folder) {
-  return static_cast<int>(
-      QDir(QFile::decodeName(folder), QStringLiteral("*.txt"), QDir::NoSort, QDir::Files).count());
+  DIR* dir = opendir(folder.constData());
+  if (!dir) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name[0] == '.' || !trawl::isTextFileName(name)) continue;
+    struct stat st;
+    if (entry->d_type == DT_REG || (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))) ++count;
+  }
+  closedir(dir);
+  return count;
+}
+
+// A box would hold the round up: it is told and answered.
+void answerBoxes() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      std::fprintf(stderr, "trawl-window-bench: box: %s\n", qPrintable(box->text()));
+      box->accept();
+    }
+  });
+  timer->start(50);
 }
 
 // One round of the window, in this process; prints "figure VALUE" lines.
@@ -105,8 +130,10 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   const int expected = textFilesIn(folder);
   const QByteArray parent = folder.left(folder.lastIndexOf('/'));
 
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  answerBoxes();
   trawl::RunOptions options;
-  options.logPath = "/dev/null";
+  options.logPath = QFile::encodeName(QDir::homePath()).toStdString() + "/trawlmrk.log";
   auto form = std::make_unique<MainWindow>(options);
   auto* count = form->findChild<trawl::FittingLabel*>(QLatin1String(MainWindow::ObjectName::fileCountLabel));
   auto* folders = form->findChild<trawl::FolderList*>(QLatin1String(MainWindow::ObjectName::folderList));

@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
+#include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
 #include "uitest.h"
+#include "util/folderlisting.h"
 
 namespace trawl::test {
 namespace {
@@ -67,8 +70,8 @@ TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHome
   EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: /media/al/Gone (No such file or directory)");
 }
 
-// A plain chroot lists no "/" in its table; the list used to be empty then
-// and the store got a blank drive.
+// A plain chroot lists no "/" in its table: the root is offered all the
+// same, and the store gets it as the drive, never a blank one.
 TEST_F(DriveListTest, AChrootWithoutARootEntryStillOffersTheRoot) {
   const std::vector<MountEntry> table = {{"/proc", "/", "proc", "proc"}};
   {
@@ -178,6 +181,62 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
   ASSERT_TRUE(shows({}));
   dir.write("d\xe9j\xe0/new.txt", "");
   EXPECT_TRUE(shows({"new.txt"}));
+}
+
+// A folder of more entries than the window waits for opens at once; its
+// lists fill when it has been read, with its files and their count as
+// after any folder change, and a Start clicked meanwhile takes the folder
+// whole.
+TEST_F(FileListFollowsTest, ABigFolderFillsBothListsOnceReadAndStartWaitsForIt) {
+  ASSERT_TRUE(shows({"a.txt"}));
+  const std::string big = dir.mkdir("big");
+  dir.mkdir("big/Sub");
+  const int total = static_cast<int>(kManyEntries) + 500;
+  QStringList names;
+  std::string expected;
+  for (int i = 0; i < total; ++i) {
+    const std::string name = "n" + std::to_string(10000 + i) + ".txt";
+    const bool found = i % 1000 == 999;
+    dir.write("big/" + name, found ? "a needle" : "hay");
+    names << QString::fromStdString(name);
+    if (found) expected += big + "/" + name + "\r\n";
+  }
+  QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
+  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
+  folders->setPath(QByteArray::fromStdString(big));
+  EXPECT_EQ(folders->pathBytes().toStdString(), big);
+  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
+
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText().toStdString(),
+            "Trawlmark Results for \"needle\":\n\n" + QString::fromStdString(expected).replace("\r", "").toStdString() +
+                "\nGenerated at 12:00:00 pm");
+  EXPECT_EQ(entries(*files), names);
+  EXPECT_EQ(control<FittingLabel>(*form, MainWindow::ObjectName::fileCountLabel)->wholeText(), QString::number(total));
+  EXPECT_EQ(entries(*folders).last(), "Sub");
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+// Every entry of the folder list ends in "…" where the list ends, whatever
+// its depth: the list never scrolls sideways, so the root and the indents
+// that show the tree stay in sight.
+TEST_F(FileListFollowsTest, TheFolderListCutsEveryLongNameWithAnEllipsisAndNeverScrollsSideways) {
+  const std::string longName(120, 'w');
+  const std::string deep = dir.mkdir(longName + "1");
+  dir.mkdir(longName + "1/" + longName + "2");
+  dir.mkdir(longName + "1/short");
+  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
+  folders->setPath(QByteArray::fromStdString(deep));
+  folders->show();
+  for (int row = 0; row < folders->count(); ++row) {
+    folders->setCurrentRow(row);
+    folders->scrollToItem(folders->item(row));
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(folders->item(row)->text().toStdString());
+    EXPECT_EQ(folders->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(folders->visualItemRect(folders->item(0)).left(), 0);
+    EXPECT_LE(folders->visualItemRect(folders->item(row)).right(), folders->viewport()->width());
+  }
 }
 
 }  // namespace
