@@ -127,7 +127,6 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   trawl::setApplicationNames();
   QApplication app(argc, argv);
   trawl::setUpApplication(app);
-  const int expected = textFilesIn(folder);
   const QByteArray parent = folder.left(folder.lastIndexOf('/'));
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -142,6 +141,7 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   form->show();
   form->repaint();
   std::printf("mapped_at_ns %lld\n", static_cast<long long>(nowNs()));
+  const int expected = textFilesIn(folder);  // while the window lists it too
   if (!runUntil([&] { return countIs(expected); })) return 1;
   std::printf("count_at_ns %lld\n", static_cast<long long>(nowNs()));
   idle(300);
@@ -160,8 +160,9 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
 
   meter.reset();
   start = Clock::now();
+  const int inParent = textFilesIn(parent);
   QTimer::singleShot(0, folders, [&] { folders->setPath(parent); });
-  if (!runUntil([&] { return folders->pathBytes() == parent && countIs(textFilesIn(parent)); })) return 1;
+  if (!runUntil([&] { return folders->pathBytes() == parent && countIs(inParent); })) return 1;
   std::printf("leave_ms %.1f\n", msSince(start));
   idle(100);
   std::printf("leave_longest_wait_ms %.1f\n", meter.longest());
@@ -233,6 +234,9 @@ int main(int argc, char* argv[]) {
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral("config"));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The font cache stays the user's: a fresh one is built on first use.
+  if (!environment.contains(QStringLiteral("XDG_CACHE_HOME")))
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), QDir::homePath() + QStringLiteral("/.cache"));
   environment.insert(QStringLiteral("HOME"), home.path());
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
   environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));

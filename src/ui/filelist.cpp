@@ -1,11 +1,30 @@
 #include "ui/filelist.h"
 
-#include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
-#include <QFile>
+#include <cerrno>
+#include <string>
+
+#include "util/detachedthread.h"
 
 namespace trawl {
+namespace {
+
+// What changes a folder's listing: entries made, removed, renamed or
+// changed in kind, and the folder itself going.
+constexpr std::uint32_t kWatchedEvents =
+    IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// Adding a watch to a folder, and closing it, marks and unmarks every entry
+// of the folder the kernel holds: tens of milliseconds for a million, and
+// a stalled mount holds the look-up. Both run off the window thread; where
+// no thread can be made, here.
+void onItsOwnThread(std::function<void()> work) {
+  if (startDetachedThread(work)) work();
+}
+
+}  // namespace
 
 void FileNamesModel::setNames(std::shared_ptr<const FileNames> names) {
   // A reset costs the same for any number of rows; the old store goes
@@ -29,13 +48,15 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(this) {
   setModel(&model_);
   setEnabled(false);
   setFocusPolicy(Qt::NoFocus);
-  // Rows are measured once, not each of a million.
+  // Rows are measured once, not each of a million, and laid out a batch
+  // at a time between events.
   setUniformItemSizes(true);
+  setLayoutMode(QListView::Batched);
+  setBatchSize(50000);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   // Cheap: a look at a flag, only while a listing is out.
   poll_.setInterval(20);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::folderTouched);
   connect(&settle_, &QTimer::timeout, this, &FileList::listAgain);
   connect(&poll_, &QTimer::timeout, this, &FileList::checkListing);
 }
@@ -76,7 +97,7 @@ void FileList::checkListing() {
   poll_.stop();
   const FolderContents contents = pending_.contents();
   pending_ = {};
-  if (watcher_.directories().isEmpty() && !contents.error) watch(folder_);  // it answered late
+  if (!watch_ && !contents.error) watch(folder_);  // it answered late
   if (show(contents.entries.textFiles)) emit entriesChanged();
   emit listed();
   if (touchedAgain_) {
@@ -91,24 +112,38 @@ bool FileList::show(std::shared_ptr<const FileNames> names) {
   return true;
 }
 
-FileList::~FileList() {
-  if (watchedFd_ >= 0) ::close(watchedFd_);
-}
+FileList::~FileList() { watch({}); }
 
 void FileList::watch(const QByteArray& folder) {
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  if (watchedFd_ >= 0) ::close(watchedFd_);
-  watchedFd_ = -1;
+  watchReader_.reset();
+  if (watch_) onItsOwnThread([old = std::move(watch_)]() mutable { old.reset(); });
+  watch_.reset();
   if (folder.isEmpty()) return;
-  QString path = QFile::decodeName(folder);
-  if (QFile::encodeName(path) != folder) {
-    // The watcher takes paths as text, which a name that is not UTF-8 does
-    // not survive; the folder's own descriptor names it instead.
-    watchedFd_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (watchedFd_ < 0) return;
-    path = QStringLiteral("/proc/self/fd/%1").arg(watchedFd_);
+  auto instance = std::make_shared<OwnedFd>(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!*instance) return;
+  onItsOwnThread([instance, path = folder.toStdString()] {
+    inotify_add_watch(instance->get(), path.c_str(), kWatchedEvents);
+  });
+  watchReader_ = std::make_unique<QSocketNotifier>(instance->get(), QSocketNotifier::Read);
+  connect(watchReader_.get(), &QSocketNotifier::activated, this, &FileList::readWatch);
+  watch_ = std::move(instance);
+}
+
+void FileList::readWatch() {
+  // Which change it was does not matter: the folder is listed anew.
+  alignas(inotify_event) char events[4096];
+  bool any = false;
+  for (;;) {
+    const ssize_t got = ::read(watch_->get(), events, sizeof events);
+    if (got > 0) {
+      any = true;
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // drained
+    }
   }
-  watcher_.addPath(path);
+  if (any) folderTouched();
 }
 
 }  // namespace trawl

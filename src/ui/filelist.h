@@ -8,12 +8,13 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
-#include <QFileSystemWatcher>
 #include <QListView>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
 
 #include "util/filenames.h"
+#include "util/ownedfd.h"
 #include "util/pendinglisting.h"
 
 namespace trawl {
@@ -61,6 +62,7 @@ class FileList : public QListView {
 
  private:
   void folderTouched();
+  void readWatch();
   void listAgain();
   void checkListing();
   // True when the names differ from those shown.
@@ -69,12 +71,13 @@ class FileList : public QListView {
 
   QByteArray folder_;
   FileNamesModel model_;
-  QFileSystemWatcher watcher_;
+  // The inotify instance that follows the folder, and its reader.
+  std::shared_ptr<OwnedFd> watch_;
+  std::unique_ptr<QSocketNotifier> watchReader_;
   QTimer settle_;
   QTimer poll_;
   PendingListing pending_;
   bool touchedAgain_ = false;  // while a listing ran
-  int watchedFd_ = -1;         // for a folder watched by its descriptor
 };
 
 }  // namespace trawl
