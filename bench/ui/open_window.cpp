@@ -173,7 +173,7 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   QTimer::singleShot(0, folders, [&] { folders->setPath(folder); });
   if (!runUntil([&] { return folders->pathBytes() == folder && countIs(expected); })) return 1;
   std::printf("switch_count_ms %.1f\n", msSince(start));
-  idle(100);
+  idle(1500);  // and while the folder is followed from then on
   std::printf("switch_longest_wait_ms %.1f\n", meter.longest());
 
   start = Clock::now();

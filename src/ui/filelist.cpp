@@ -3,6 +3,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <cerrno>
 #include <string>
 
@@ -121,12 +124,22 @@ void FileList::watch(const QByteArray& folder) {
   if (folder.isEmpty()) return;
   auto instance = std::make_shared<OwnedFd>(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   if (!*instance) return;
-  onItsOwnThread([instance, path = folder.toStdString()] {
-    inotify_add_watch(instance->get(), path.c_str(), kWatchedEvents);
-  });
   watchReader_ = std::make_unique<QSocketNotifier>(instance->get(), QSocketNotifier::Read);
   connect(watchReader_.get(), &QSocketNotifier::activated, this, &FileList::readWatch);
-  watch_ = std::move(instance);
+  watch_ = instance;
+  const std::string path = folder.toStdString();
+  if (count() < static_cast<int>(kManyEntries)) {
+    inotify_add_watch(instance->get(), path.c_str(), kWatchedEvents);
+    return;
+  }
+  // What changed before the watch was in place is seen by listing the
+  // folder again once it is.
+  onItsOwnThread([instance, path, self = QPointer<FileList>(this)] {
+    inotify_add_watch(instance->get(), path.c_str(), kWatchedEvents);
+    QMetaObject::invokeMethod(qApp, [instance, self] {
+      if (self && self->watch_ == instance) self->folderTouched();
+    });
+  });
 }
 
 void FileList::readWatch() {
