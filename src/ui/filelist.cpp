@@ -100,8 +100,9 @@ void FileList::checkListing() {
   poll_.stop();
   const FolderContents contents = pending_.contents();
   pending_ = {};
-  if (!watch_ && !contents.error) watch(folder_);  // it answered late
-  if (show(contents.entries.textFiles)) emit entriesChanged();
+  const bool changed = show(contents.entries.textFiles);
+  if (!watch_ && !contents.error) watch(folder_);  // it answered late; after show(), which tells its size
+  if (changed) emit entriesChanged();
   emit listed();
   if (touchedAgain_) {
     touchedAgain_ = false;

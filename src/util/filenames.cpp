@@ -1,5 +1,7 @@
 #include "util/filenames.h"
 
+#include "util/detachedthread.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -11,13 +13,17 @@ std::shared_ptr<const FileNames> shareFileNames(FileNames names) {
   // unless handed back; a folder of a million names is 20 MB of them.
   constexpr std::size_t kBig = std::size_t{1} << 20;
   return std::shared_ptr<const FileNames>(new FileNames(std::move(names)), [](const FileNames* names) {
-    const bool big = names->footprint() >= kBig;
-    delete names;
+    if (names->footprint() < kBig) {
+      delete names;
+      return;
+    }
+    const auto letGo = [names] {
+      delete names;
 #ifdef __GLIBC__
-    if (big) malloc_trim(0);
-#else
-    (void)big;
+      malloc_trim(0);
 #endif
+    };
+    if (startDetachedThread(letGo)) letGo();
   });
 }
 

@@ -44,6 +44,8 @@ class FileNames {
 
   friend bool operator==(const FileNames& a, const FileNames& b) {
     if (a.size() != b.size()) return false;
+    // Two listings of an unchanged folder read it in the same order.
+    if (a.starts_ == b.starts_ && a.bytes_ == b.bytes_) return true;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (std::strcmp(a.c_str(i), b.c_str(i)) != 0) return false;
     return true;
@@ -60,8 +62,9 @@ class FileNames {
   std::vector<std::uint32_t> starts_;
 };
 
-// A store shared by the file list and the runs that took it. The last owner
-// to let go of a big one hands the freed memory back to the system.
+// A store shared by the file list and the runs that took it. A big one is
+// let go of on a thread of its own, which hands the freed memory back to
+// the system; the last owner does not wait for that.
 std::shared_ptr<const FileNames> shareFileNames(FileNames names);
 
 }  // namespace trawl
