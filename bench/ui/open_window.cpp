@@ -9,6 +9,8 @@
 // Usage: trawl-window-bench [--rounds N] FOLDER STRING
 //   FOLDER's parent holds FOLDER; the bench tool is looked for beside this
 //   program, rg on PATH. The window uses a temporary home and store.
+//   trawl-window-bench --open-only FOLDER STRING: only the window opened on
+//   FOLDER until its count is right, in this process (for perf record).
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -123,7 +125,8 @@ void answerBoxes() {
 }
 
 // One round of the window, in this process; prints "figure VALUE" lines.
-int windowRound(int argc, char* argv[], const QByteArray& folder, const QString& needle) {
+// `openOnly` ends it once the count is right, for a profile of the opening.
+int windowRound(int argc, char* argv[], const QByteArray& folder, const QString& needle, bool openOnly) {
   trawl::setApplicationNames();
   QApplication app(argc, argv);
   trawl::setUpApplication(app);
@@ -144,6 +147,7 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   const int expected = textFilesIn(folder);  // while the window lists it too
   if (!runUntil([&] { return countIs(expected); })) return 1;
   std::printf("count_at_ns %lld\n", static_cast<long long>(nowNs()));
+  if (openOnly) return 0;
   idle(300);
   std::printf("idle_rss_mib %.1f\n", rssMiB());
 
@@ -207,9 +211,10 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int rounds = 3;
   bool oneRound = false;
+  bool openOnly = false;
   while (!args.empty() && args.front().rfind("--", 0) == 0) {
-    if (args.front() == "--one-round") {
-      oneRound = true;
+    if (args.front() == "--one-round" || args.front() == "--open-only") {
+      (args.front() == "--one-round" ? oneRound : openOnly) = true;
       args.erase(args.begin());
     } else if (args.front() == "--rounds" && args.size() > 1) {
       rounds = std::atoi(args[1].c_str());
@@ -223,7 +228,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QByteArray folder = QByteArray::fromStdString(args[0]);
-  if (oneRound) return windowRound(argc, argv, folder, QString::fromStdString(args[1]));
+  if (oneRound || openOnly) return windowRound(argc, argv, folder, QString::fromStdString(args[1]), openOnly);
 
   QCoreApplication core(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
