@@ -48,7 +48,7 @@ class FileList : public QListView {
   const std::shared_ptr<const FileNames>& fileNames() const { return model_.names(); }
   int count() const { return model_.rowCount(); }
   // A listing of the folder is under way.
-  bool listing() const { return pending_.valid(); }
+  bool isListing() const { return pending_.valid(); }
 
   // How long changes are gathered before the folder is listed again.
   static constexpr int kSettleMs = 250;

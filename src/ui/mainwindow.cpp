@@ -260,12 +260,12 @@ void MainWindow::showFileCount() { fileCountLabel_->setText(QString::number(file
 
 void MainWindow::onStartClicked() {
   // A run takes the folder as it is: one still being listed is waited for.
-  startPending_ = fileList_->listing();
+  startPending_ = fileList_->isListing();
   if (!startPending_) run_.start();
 }
 
 void MainWindow::startWhenListed() {
-  if (!startPending_ || fileList_->listing()) return;
+  if (!startPending_ || fileList_->isListing()) return;
   startPending_ = false;
   run_.start();
 }

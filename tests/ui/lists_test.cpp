@@ -186,35 +186,60 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
 // A folder of more entries than the window waits for opens at once; its
 // lists fill when it has been read, with its files and their count as
 // after any folder change, and a Start clicked meanwhile takes the folder
-// whole.
-TEST_F(FileListFollowsTest, ABigFolderFillsBothListsOnceReadAndStartWaitsForIt) {
-  ASSERT_TRUE(shows({"a.txt"}));
-  const std::string big = dir.mkdir("big");
-  dir.mkdir("big/Sub");
-  const int total = static_cast<int>(kManyEntries) + 500;
-  QStringList names;
-  std::string expected;
-  for (int i = 0; i < total; ++i) {
-    const std::string name = "n" + std::to_string(10000 + i) + ".txt";
-    const bool found = i % 1000 == 999;
-    dir.write("big/" + name, found ? "a needle" : "hay");
-    names << QString::fromStdString(name);
-    if (found) expected += big + "/" + name + "\r\n";
+// whole, unless Stop comes first.
+class BigFolderTest : public FileListFollowsTest {
+ protected:
+  void SetUp() override {
+    FileListFollowsTest::SetUp();
+    big = dir.mkdir("big");
+    dir.mkdir("big/Sub");
+    for (int i = 0; i < total; ++i) {
+      const std::string name = "n" + std::to_string(10000 + i) + ".txt";
+      const bool found = i % 1000 == 999;
+      dir.write("big/" + name, found ? "a needle" : "hay");
+      names << QString::fromStdString(name);
+      if (found) report += big + "/" + name + "\n";
+    }
+    QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
+    folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
   }
-  QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
-  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
-  folders->setPath(QByteArray::fromStdString(big));
-  EXPECT_EQ(folders->pathBytes().toStdString(), big);
-  QTest::mouseClick(control<QPushButton>(*form, MainWindow::ObjectName::startButton), Qt::LeftButton);
 
+  void openBigAndClick(std::initializer_list<const char*> buttons) {
+    folders->setPath(QByteArray::fromStdString(big));
+    ASSERT_EQ(folders->pathBytes().toStdString(), big);
+    ASSERT_TRUE(files->isListing()) << "listed before the window went on";
+    for (const char* button : buttons) QTest::mouseClick(control<QPushButton>(*form, button), Qt::LeftButton);
+  }
+
+  bool listsFilled() {
+    return entries(*files) == names &&
+           control<FittingLabel>(*form, MainWindow::ObjectName::fileCountLabel)->wholeText() ==
+               QString::number(total) &&
+           entries(*folders).last() == "Sub";
+  }
+
+  const int total = static_cast<int>(kManyEntries) + 500;
+  std::string big;
+  QStringList names;
+  std::string report;
+  FolderList* folders = nullptr;
+};
+
+TEST_F(BigFolderTest, FillsBothListsOnceReadAndAStartClickedMeanwhileTakesItWhole) {
+  openBigAndClick({MainWindow::ObjectName::startButton});
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText().toStdString(),
-            "Trawlmark Results for \"needle\":\n\n" + QString::fromStdString(expected).replace("\r", "").toStdString() +
-                "\nGenerated at 12:00:00 pm");
-  EXPECT_EQ(entries(*files), names);
-  EXPECT_EQ(control<FittingLabel>(*form, MainWindow::ObjectName::fileCountLabel)->wholeText(), QString::number(total));
-  EXPECT_EQ(entries(*folders).last(), "Sub");
+            "Trawlmark Results for \"needle\":\n\n" + report + "\nGenerated at 12:00:00 pm");
+  EXPECT_TRUE(listsFilled());
   EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(BigFolderTest, AStopClickedWhileItIsReadDropsTheStartThatWaits) {
+  openBigAndClick({MainWindow::ObjectName::startButton, MainWindow::ObjectName::stopButton});
+  ASSERT_TRUE(waitFor([&] { return listsFilled(); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->searchRun().running());
+  EXPECT_EQ(form->resultsWindow(), nullptr);
 }
 
 // Every entry of the folder list ends in "…" where the list ends, whatever
