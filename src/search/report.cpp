@@ -92,8 +92,10 @@ std::string timeOfDayText() {
   return text.toLower().toStdString();
 }
 
-std::string logRecord(const std::string& report) {
-  return report + "\n" + std::string(36, '-');
+std::string logEntry(std::string report) {
+  // buildReport leaves room for this, so the report is not moved to add it.
+  report += "\n------------------------------------\n";
+  return report;
 }
 
 }  // namespace trawl

@@ -23,8 +23,9 @@ std::string visibleText(std::string_view text);
 // time zone, lowercased (so AM/PM come out as am/pm).
 std::string timeOfDayText();
 
-// What a logged run appends: the report, a line feed, the separator line.
-// AppendToFile adds the final line feed.
-std::string logRecord(const std::string& report);
+// What a logged run appends, whole: the report, a line feed, the separator
+// line (36 hyphens) and a line feed. Takes the report to add to it in place,
+// so that a report moved in is not copied.
+std::string logEntry(std::string report);
 
 }  // namespace trawl

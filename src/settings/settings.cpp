@@ -13,7 +13,7 @@
 #include <chrono>
 #include <string>
 
-#include "util/appendfile.h"
+#include "util/fileio.h"
 #include "util/fileerror.h"
 #include "util/paths.h"
 #include "util/replacefile.h"
@@ -302,9 +302,9 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   const StoreTarget target = inspect(file);
   if (!target.problem.isEmpty()) return fail(error, target.problem + QStringLiteral("; it was left as it was"));
   if (target.linked()) removeStaleDrafts(target.file);
-  if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
-    if (errno == EACCES) return fail(error, target.named() + QStringLiteral(" is read-only"));
-    return failWrite(error, target, std::error_code(errno, std::generic_category()));
+  if (const std::error_code reason = target.exists ? whyNotWritable(target.file) : std::error_code()) {
+    if (reason == FileError::ReadOnly) return fail(error, target.named() + QStringLiteral(" is read-only"));
+    return failWrite(error, target, reason);
   }
 
   const FileDraft draft(target.file);

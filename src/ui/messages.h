@@ -4,7 +4,7 @@
 #include <QString>
 #include <system_error>
 
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 
 class QWidget;
 
