@@ -211,11 +211,11 @@ class BigFolderTest : public FileListFollowsTest {
     for (const char* button : buttons) QTest::mouseClick(control<QPushButton>(*form, button), Qt::LeftButton);
   }
 
-  bool listsFilled() {
-    return entries(*files) == names &&
-           control<FittingLabel>(*form, MainWindow::ObjectName::fileCountLabel)->wholeText() ==
+  bool listsFilled(const MainWindow& window) {
+    return entries(*control<FileList>(window, MainWindow::ObjectName::fileList)) == names &&
+           control<FittingLabel>(window, MainWindow::ObjectName::fileCountLabel)->wholeText() ==
                QString::number(total) &&
-           entries(*folders).last() == "Sub";
+           entries(*control<FolderList>(window, MainWindow::ObjectName::folderList)).last() == "Sub";
   }
 
   const int total = static_cast<int>(kManyEntries) + 500;
@@ -230,13 +230,24 @@ TEST_F(BigFolderTest, FillsBothListsOnceReadAndAStartClickedMeanwhileTakesItWhol
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText().toStdString(),
             "Trawlmark Results for \"needle\":\n\n" + report + "\nGenerated at 12:00:00 pm");
-  EXPECT_TRUE(listsFilled());
+  EXPECT_TRUE(listsFilled(*form));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+// Named on the command line, it is the folder open when the window shows.
+TEST_F(BigFolderTest, GivenAtStartItIsOpenWhenTheWindowShowsAndFillsOnceRead) {
+  form.reset();
+  form = open(true, QByteArray::fromStdString(big));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes().toStdString(), big);
+  EXPECT_TRUE(control<FileList>(*form, MainWindow::ObjectName::fileList)->isListing());
+  EXPECT_TRUE(waitFor([&] { return listsFilled(*form); }));
   EXPECT_TRUE(boxes.seen().empty());
 }
 
 TEST_F(BigFolderTest, AStopClickedWhileItIsReadDropsTheStartThatWaits) {
   openBigAndClick({MainWindow::ObjectName::startButton, MainWindow::ObjectName::stopButton});
-  ASSERT_TRUE(waitFor([&] { return listsFilled(); }));
+  ASSERT_TRUE(waitFor([&] { return listsFilled(*form); }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->searchRun().running());
   EXPECT_EQ(form->resultsWindow(), nullptr);
