@@ -3,9 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QPointer>
-
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -62,6 +60,8 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(this) {
   poll_.setInterval(20);
   connect(&settle_, &QTimer::timeout, this, &FileList::listAgain);
   connect(&poll_, &QTimer::timeout, this, &FileList::checkListing);
+  watchCheck_.setInterval(20);
+  connect(&watchCheck_, &QTimer::timeout, this, &FileList::checkWatch);
 }
 
 void FileList::setFolder(const QByteArray& folder, const PendingListing& listing) {
@@ -119,6 +119,8 @@ bool FileList::show(std::shared_ptr<const FileNames> names) {
 FileList::~FileList() { watch({}); }
 
 void FileList::watch(const QByteArray& folder) {
+  watchCheck_.stop();
+  watchAdded_.reset();
   watchReader_.reset();
   if (watch_) onItsOwnThread([old = std::move(watch_)]() mutable { old.reset(); });
   watch_.reset();
@@ -135,12 +137,20 @@ void FileList::watch(const QByteArray& folder) {
   }
   // What changed before the watch was in place is seen by listing the
   // folder again once it is.
-  onItsOwnThread([instance, path, self = QPointer<FileList>(this)] {
+  auto added = std::make_shared<std::atomic<bool>>(false);
+  onItsOwnThread([instance, path, added] {
     inotify_add_watch(instance->get(), path.c_str(), kWatchedEvents);
-    QMetaObject::invokeMethod(qApp, [instance, self] {
-      if (self && self->watch_ == instance) self->folderTouched();
-    });
+    added->store(true, std::memory_order_release);
   });
+  watchAdded_ = std::move(added);
+  watchCheck_.start();
+}
+
+void FileList::checkWatch() {
+  if (!watchAdded_ || !watchAdded_->load(std::memory_order_acquire)) return;
+  watchCheck_.stop();
+  watchAdded_.reset();
+  folderTouched();
 }
 
 void FileList::readWatch() {

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "util/filenames.h"
@@ -63,6 +64,7 @@ class FileList : public QListView {
  private:
   void folderTouched();
   void readWatch();
+  void checkWatch();
   void listAgain();
   void checkListing();
   // True when the names differ from those shown.
@@ -74,6 +76,9 @@ class FileList : public QListView {
   // The inotify instance that follows the folder, and its reader.
   std::shared_ptr<OwnedFd> watch_;
   std::unique_ptr<QSocketNotifier> watchReader_;
+  // Set once a watch added off this thread is in place.
+  std::shared_ptr<std::atomic<bool>> watchAdded_;
+  QTimer watchCheck_;
   QTimer settle_;
   QTimer poll_;
   PendingListing pending_;
