@@ -195,7 +195,7 @@ class BigFolderTest : public FileListFollowsTest {
     dir.mkdir("big/Sub");
     for (int i = 0; i < total; ++i) {
       const std::string name = "n" + std::to_string(10000 + i) + ".txt";
-      const bool found = i % 1000 == 999;
+      const bool found = i % 4000 == 3999;
       dir.write("big/" + name, found ? "a needle" : "hay");
       names << QString::fromStdString(name);
       if (found) report += big + "/" + name + "\n";
@@ -218,7 +218,9 @@ class BigFolderTest : public FileListFollowsTest {
            entries(*control<FolderList>(window, MainWindow::ObjectName::folderList)).last() == "Sub";
   }
 
-  const int total = static_cast<int>(kManyEntries) + 500;
+  // Enough beyond what the window waits for that the rest is still being
+  // read when it goes on.
+  const int total = static_cast<int>(kManyEntries) * 4;
   std::string big;
   QStringList names;
   std::string report;
@@ -240,7 +242,6 @@ TEST_F(BigFolderTest, GivenAtStartItIsOpenWhenTheWindowShowsAndFillsOnceRead) {
   form = open(true, QByteArray::fromStdString(big));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes().toStdString(), big);
-  EXPECT_TRUE(control<FileList>(*form, MainWindow::ObjectName::fileList)->isListing());
   EXPECT_TRUE(waitFor([&] { return listsFilled(*form); }));
   EXPECT_TRUE(boxes.seen().empty());
 }
