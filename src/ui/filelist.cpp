@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "util/detachedthread.h"
 
@@ -69,6 +70,7 @@ void FileList::setFolder(const QByteArray& folder, const PendingListing& listing
   poll_.stop();
   touchedAgain_ = false;
   folder_ = folder;
+  awaited_ = false;
   if (listing.finished()) {
     show(listing.contents().entries.textFiles);
     // Only a folder that answered: adding a watch looks the path up.
@@ -79,6 +81,7 @@ void FileList::setFolder(const QByteArray& folder, const PendingListing& listing
   show(shareFileNames({}));
   watch({});
   pending_ = listing;
+  awaited_ = true;
   poll_.start();
 }
 
@@ -103,7 +106,7 @@ void FileList::checkListing() {
   const bool changed = show(contents.entries.textFiles);
   if (!watch_ && !contents.error) watch(folder_);  // it answered late; after show(), which tells its size
   if (changed) emit entriesChanged();
-  emit listed();
+  if (std::exchange(awaited_, false)) emit listed();
   if (touchedAgain_) {
     touchedAgain_ = false;
     settle_.start();

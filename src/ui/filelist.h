@@ -48,8 +48,9 @@ class FileList : public QListView {
   void setFolder(const QByteArray& folder, const PendingListing& listing);
   const std::shared_ptr<const FileNames>& fileNames() const { return model_.names(); }
   int count() const { return model_.rowCount(); }
-  // A listing of the folder is under way.
-  bool isListing() const { return pending_.valid(); }
+  // The listing setFolder was given is still under way. One that follows
+  // a change in the folder does not count: the list shown is the folder's.
+  bool isListing() const { return awaited_; }
 
   // How long changes are gathered before the folder is listed again.
   static constexpr int kSettleMs = 250;
@@ -58,7 +59,8 @@ class FileList : public QListView {
   // The entries changed after setFolder returned: the folder's content
   // changed, or its listing finished.
   void entriesChanged();
-  // A listing under way has finished; the entries are the folder's.
+  // The listing setFolder was given has finished; the entries are the
+  // folder's.
   void listed();
 
  private:
@@ -83,6 +85,7 @@ class FileList : public QListView {
   QTimer poll_;
   PendingListing pending_;
   bool touchedAgain_ = false;  // while a listing ran
+  bool awaited_ = false;       // see isListing()
 };
 
 }  // namespace trawl
