@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Der Bericht kann nicht gespeichert werden unter: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>Nicht alle Einstellungen können gelesen werden: %1; was sich noch lesen lässt, wird verwendet, und die Datei wird beim Speichern der Einstellungen repariert</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>No se puede guardar el informe en: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>No se pueden leer todos los ajustes: %1; se usa lo que aún se puede leer, y el archivo se repara al guardar los ajustes</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>レポートを保存できません: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>すべての設定を読み込めません: %1。読み込める設定を使用し、設定の保存時にファイルを修復します</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Kan het rapport niet opslaan in: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>Kan niet alle instellingen lezen: %1; wat nog te lezen is, wordt gebruikt, en het bestand wordt hersteld wanneer de instellingen worden opgeslagen</translation>
+    </message>
 </context>
 </TS>

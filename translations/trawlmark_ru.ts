@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Не удалось сохранить отчёт в: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>Не удалось прочитать все настройки: %1; используется то, что ещё можно прочитать, а файл будет исправлен при сохранении настроек</translation>
+    </message>
 </context>
 </TS>

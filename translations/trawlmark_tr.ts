@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Rapor şuraya kaydedilemiyor: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
+        <translation>Ayarların tümü okunamıyor: %1; hâlâ okunabilenler kullanılıyor ve ayarlar kaydedilirken dosya onarılacak</translation>
+    </message>
 </context>
 </TS>

@@ -196,6 +196,8 @@ QString MainWindow::load(const QByteArray& folder) {
   folderList_->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
     messages::showError(this, messages::settingsNotRead(problem));
+  else if (const QString damage = settingsDamage(kApplication); !damage.isEmpty())
+    messages::showError(this, messages::settingsDamaged(damage));
   return folderProblem;
 }
 
