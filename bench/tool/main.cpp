@@ -38,7 +38,10 @@ class ReportPrinter : public trawl::HeadlessWindow {
   std::string currentFile, position = "0", length = "0";
   bool showLabels = false;  // each box line ends with the labels as they stood
   bool ranOutOfMemory = false;
+  // The folder's listing, handed to the run as the window hands its own.
+  std::shared_ptr<const trawl::FileNames> listed = trawl::shareFileNames({});
 
+  std::shared_ptr<const trawl::FileNames> fileNames() const override { return listed; }
   void setCurrentFile(const std::string& name) override { currentFile = name; }
   void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
   void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
@@ -134,7 +137,7 @@ int search(int argc, char** argv) {
   window.search = argv[i + 1];
   window.logKept = !options.logPath.empty();
   std::error_code error;
-  window.files = trawl::listTextFiles(window.folder, &error);
+  window.listed = trawl::listFolder(window.folder, &error).textFiles;
   if (error) {
     std::cerr << "cannot list " << window.folder << ": " << error.message() << '\n';
     return 1;

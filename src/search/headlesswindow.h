@@ -25,7 +25,7 @@ class HeadlessWindow : public RunWindow {
   std::string searchText() const override { return search; }
   void setSearchText(const std::string& text) override { search = text; }
   std::string folderPath() const override { return folder; }
-  std::vector<std::string> fileNames() const override { return files; }
+  std::shared_ptr<const FileNames> fileNames() const override { return shareFileNames(FileNames(files)); }
   bool keepLog() const override { return logKept; }
 
   void setCurrentFile(const std::string&) override {}

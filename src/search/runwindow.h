@@ -20,9 +20,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "util/filenames.h"
 
 namespace trawl {
 
@@ -35,9 +38,10 @@ class RunWindow {
   virtual void setSearchText(const std::string& text) = 0;
 
   // The folder list's path and the file list's entries in list order, both
-  // as the file system's bytes. Read once, at Start.
+  // as the file system's bytes. Read once, at Start; the run shares the
+  // list's store.
   virtual std::string folderPath() const = 0;
-  virtual std::vector<std::string> fileNames() const = 0;
+  virtual std::shared_ptr<const FileNames> fileNames() const = 0;
 
   // Progress labels: the file being read (its listed name), the bytes of it
   // scanned without a match, its length. Called at most about 30 times a

@@ -71,7 +71,8 @@ std::int64_t now() { return Clock::now().time_since_epoch().count(); }
 // Every memory order below is the weakest that the code's correctness
 // allows; where a mutex gives the order, the atomic's own is relaxed.
 struct ScanPool::Shared {
-  Shared(std::string f, std::vector<std::string> n, std::string needle, Attention a, std::chrono::milliseconds i)
+  Shared(std::string f, std::shared_ptr<const FileNames> n, std::string needle, Attention a,
+         std::chrono::milliseconds i)
       : folder(std::move(f)),
         names(std::move(n)),
         matcher(needle),
@@ -79,7 +80,7 @@ struct ScanPool::Shared {
         attention(std::move(a)) {}
 
   const std::string folder;
-  const std::vector<std::string> names;
+  const std::shared_ptr<const FileNames> names;  // never null
   const Matcher matcher;
   const std::int64_t interval;  // in Clock ticks
   // Set by start() before the first worker starts; slots as many as files
@@ -266,7 +267,7 @@ struct ScanPool::Shared {
     Slot& slot = slotFor(index);
     SlotProgress progress(*this, slot);
     try {
-      slot.result = scanFile(reader, matcher, folder, names[index], progress);
+      slot.result = scanFile(reader, matcher, folder, std::string((*names)[index]), progress);
     } catch (const std::bad_alloc&) {
       slot.result = {};
       slot.result.status = FileResult::Status::OutOfMemory;
@@ -303,7 +304,7 @@ struct ScanPool::Shared {
 #ifndef __SANITIZE_THREAD__
     (void)useOwnDescriptorTable();
 #endif
-    const std::size_t n = s.names.size();
+    const std::size_t n = s.names->size();
     for (;;) {
       if (!s.waitWhileHeld()) break;
       const std::size_t index = s.next.fetch_add(1, std::memory_order_relaxed);
@@ -327,7 +328,7 @@ struct ScanPool::Shared {
 #ifndef __SANITIZE_THREAD__
     (void)useOwnDescriptorTable();
 #endif
-    const std::size_t n = s.names.size();
+    const std::size_t n = s.names->size();
     for (;;) {
       {
         std::unique_lock lock(s.mutex);
@@ -358,7 +359,7 @@ struct ScanPool::Shared {
         if (i < s.next.load(std::memory_order_relaxed)) continue;  // a worker has it already
         ReadHint found = ReadHint::Skipped;
         try {
-          found = adviseWillRead(fullPath(s.folder, s.names[i]), kHintPerFile);
+          found = adviseWillRead(fullPath(s.folder, std::string((*s.names)[i])), kHintPerFile);
         } catch (const std::bad_alloc&) {
           // no room for the path: the worker will tell
         }
@@ -397,7 +398,7 @@ struct ScanPool::Shared {
   }
 };
 
-ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::string needle, Attention attention,
+ScanPool::ScanPool(std::string folder, std::shared_ptr<const FileNames> names, std::string needle, Attention attention,
                    std::chrono::milliseconds interval)
     : shared_(std::make_shared<Shared>(std::move(folder), std::move(names), std::move(needle), std::move(attention),
                                        interval)) {}
@@ -405,7 +406,7 @@ ScanPool::ScanPool(std::string folder, std::vector<std::string> names, std::stri
 ScanPool::~ScanPool() { stop(); }
 
 unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker, Hints hints) {
-  const std::size_t files = std::max<std::size_t>(shared_->names.size(), 1);
+  const std::size_t files = std::max<std::size_t>(shared_->names->size(), 1);
   shared_->lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
   try {
     shared_->slots.reset(new Slot[shared_->lookahead]);
@@ -503,7 +504,7 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
   } step{s, s.consumed.load(std::memory_order_relaxed)};
   s.taking = true;
 
-  const std::size_t n = s.names.size();
+  const std::size_t n = s.names->size();
   while (step.taken < n) {
     Slot& slot = s.slotFor(step.taken);
     if (slot.phase.load(std::memory_order_acquire) != kFinished) break;
@@ -513,7 +514,7 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
     // A failed file's box may stay open for long; the others are published
     // together when the step ends.
     if (result.status != FileResult::Status::Read) s.publishTaken(step.taken);
-    if (!taker.take(index, s.names[index], result)) return;
+    if (!taker.take(index, (*s.names)[index], result)) return;
   }
   if (step.taken == n) {
     s.allTaken = true;
@@ -525,7 +526,7 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
   front.opened = slot.phase.load(std::memory_order_acquire) >= kOpened;
   front.length = slot.length.load(std::memory_order_relaxed);
   front.scanned = slot.scanned.load(std::memory_order_relaxed);
-  if (!taker.front(step.taken, s.names[step.taken], front)) s.ask(false);
+  if (!taker.front(step.taken, (*s.names)[step.taken], front)) s.ask(false);
 }
 
 }  // namespace trawl

@@ -22,10 +22,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "search/filescan.h"
+#include "util/filenames.h"
 
 namespace trawl {
 
@@ -47,13 +49,13 @@ class ScanPool {
     // File `index` (`name` as listed) is finished; `result` is good until
     // this returns. It may show a box, and return false when the run has
     // ended meanwhile: nothing more is handed over in this step.
-    virtual bool take(std::size_t index, const std::string& name, const FileResult& result) = 0;
+    virtual bool take(std::size_t index, std::string_view name, const FileResult& result) = 0;
     // Every file has been taken (or there was none). Comes once.
     virtual void allTaken() = 0;
     // File `index` is the first not finished. False when it is too soon to
     // show it: the pool asks for the taker again once the interval has
     // passed.
-    virtual bool front(std::size_t index, const std::string& name, const Progress& progress) = 0;
+    virtual bool front(std::size_t index, std::string_view name, const Progress& progress) = 0;
 
    protected:
     ~Taker() = default;
@@ -69,7 +71,7 @@ class ScanPool {
 
   // The taker is asked for at most once an `interval` while files only make
   // progress. Makes no thread; on the owner's thread.
-  ScanPool(std::string folder, std::vector<std::string> names, std::string needle, Attention attention,
+  ScanPool(std::string folder, std::shared_ptr<const FileNames> names, std::string needle, Attention attention,
            std::chrono::milliseconds interval);
   // Stops; never waits for a worker.
   ~ScanPool();

@@ -78,8 +78,8 @@ ScanPool::Attention attentionFor(const std::shared_ptr<RunCore>& core) {
 
 // Refreshes the labels, leaving alone what already shows. A negative
 // position keeps the one shown.
-void showLabels(RunCore& core, const std::string& file, std::int64_t position, std::int64_t length) {
-  if (file != core.shownFile || core.shownLength < 0) core.window.setCurrentFile(file);
+void showLabels(RunCore& core, std::string_view file, std::int64_t position, std::int64_t length) {
+  if (file != core.shownFile || core.shownLength < 0) core.window.setCurrentFile(std::string(file));
   if (length != core.shownLength) core.window.setLength(length);
   if (position >= 0 && position != core.shownPosition) core.window.setPosition(position);
   core.shownFile = file;
@@ -91,7 +91,7 @@ void showLabels(RunCore& core, const std::string& file, std::int64_t position, s
 // The box that a file which failed needs, with the scan held while it is
 // open. False when the run has ended: the folder is gone, memory ran out,
 // or the user stopped it from inside the box.
-bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name, const FileResult& result) {
+bool reportFailure(const std::shared_ptr<RunCore>& core, std::string_view name, const FileResult& result) {
   using Status = FileResult::Status;
   if (result.status == Status::OutOfMemory) {
     core->outOfMemory();
@@ -101,8 +101,8 @@ bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name
   {
     const SearchRun::Hold hold(core);
     switch (result.status) {
-      case Status::Missing: window.reportMissingFile(fullPath(core->folder, name)); break;
-      case Status::Unreadable: window.reportUnreadableFile(fullPath(core->folder, name), result.error); break;
+      case Status::Missing: window.reportMissingFile(fullPath(core->folder, std::string(name))); break;
+      case Status::Unreadable: window.reportUnreadableFile(fullPath(core->folder, std::string(name)), result.error); break;
       case Status::FolderGone: window.reportFolderGone(core->folder); break;
       case Status::Read:
       case Status::OutOfMemory: break;
@@ -129,10 +129,10 @@ void runReportStage(RunCore& core) {
 class Step final : public ScanPool::Taker {
  public:
   explicit Step(const std::shared_ptr<RunCore>& core)
-      : core_(core), file_(&core->shownFile), length_(core->shownLength) {}
+      : core_(core), file_(core->shownFile), length_(core->shownLength) {}
 
-  bool take(std::size_t, const std::string& name, const FileResult& result) override {
-    file_ = &name;  // the pool's, so no copy per file
+  bool take(std::size_t, std::string_view name, const FileResult& result) override {
+    file_ = name;  // the run's list, so no copy per file
     length_ = result.length;
     advanced_ = true;
     if (result.status != FileResult::Status::Read) {
@@ -141,7 +141,7 @@ class Step final : public ScanPool::Taker {
       return reportFailure(core_, name, result);
     }
     if (result.matchOffset >= 0) {
-      core_->matches.push_back(fullPath(core_->folder, name));
+      core_->matches.push_back(fullPath(core_->folder, std::string(name)));
       if (result.matchOffset > 0) position_ = result.matchOffset;
     } else if (length_ > 0) {
       position_ = length_;
@@ -150,24 +150,24 @@ class Step final : public ScanPool::Taker {
   }
 
   void allTaken() override {
-    if (advanced_) showLabels(*core_, *file_, position_, length_);
+    if (advanced_) showLabels(*core_, file_, position_, length_);
     runReportStage(*core_);
     core_->end(true);
   }
 
-  bool front(std::size_t, const std::string& name, const ScanPool::Progress& progress) override {
+  bool front(std::size_t, std::string_view name, const ScanPool::Progress& progress) override {
     if (Clock::now() - core_->lastLabels < kLabelInterval) return false;  // too soon to redraw
     if (progress.opened)
       showLabels(*core_, name, progress.scanned > 0 ? progress.scanned : position_, progress.length);
     else if (advanced_)
-      showLabels(*core_, *file_, position_, length_);
+      showLabels(*core_, file_, position_, length_);
     return true;
   }
 
  private:
   const std::shared_ptr<RunCore>& core_;
   // The labels as the files taken in this step leave them.
-  const std::string* file_;
+  std::string_view file_;
   std::int64_t position_ = -1;
   std::int64_t length_;
   bool advanced_ = false;
@@ -243,8 +243,8 @@ void SearchRun::begin() {
   core->folder = window_.folderPath();
   core->log = &impl_->log;
   core->logPath = logPath_;
-  std::vector<std::string> names = window_.fileNames();
-  const std::size_t n = names.size();
+  std::shared_ptr<const FileNames> names = window_.fileNames();
+  const std::size_t n = names->size();
   core->pool = std::make_unique<ScanPool>(core->folder, std::move(names), needle, attentionFor(core), kLabelInterval);
   if (n == 0) {
     window_.post({}, [core] { tick(core, true); });

@@ -1,45 +1,80 @@
 #include "ui/filelist.h"
 
-#include <unistd.h>
-
-#include <QFile>
+#include <atomic>
+#include <string>
+#include <utility>
 
 #include "ui/folderwatch.h"
-#include "util/folderlisting.h"
+#include "util/detachedthread.h"
 
 namespace trawl {
+namespace {
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
+// Adding a watch to a folder, and closing it, marks and unmarks every entry
+// of the folder the kernel holds: tens of milliseconds for a million, and
+// a stalled mount holds the look-up. Both run off the window thread; where
+// no thread can be made, here.
+void onItsOwnThread(std::function<void()> work) {
+  if (startDetachedThread(work)) work();
+}
+
+}  // namespace
+
+void FileNamesModel::setNames(std::shared_ptr<const FileNames> names) {
+  // A reset costs the same for any number of rows; the old store goes
+  // with the last run that holds it.
+  beginResetModel();
+  names_ = std::move(names);
+  endResetModel();
+}
+
+int FileNamesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(names_->size());
+}
+
+QVariant FileNamesModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const std::string_view name = (*names_)[static_cast<std::size_t>(index.row())];
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+FileList::FileList(QWidget* parent) : QListView(parent), model_(this) {
+  setModel(&model_);
   setEnabled(false);
   setFocusPolicy(Qt::NoFocus);
+  // Rows are measured once, not each of a million, and laid out a batch
+  // at a time between events.
   setUniformItemSizes(true);
+  setLayoutMode(QListView::Batched);
+  setBatchSize(50000);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   // Cheap: a look at a flag, only while a listing is out.
   poll_.setInterval(20);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::folderTouched);
   connect(&settle_, &QTimer::timeout, this, &FileList::listAgain);
   connect(&poll_, &QTimer::timeout, this, &FileList::checkListing);
+  watchCheck_.setInterval(20);
+  connect(&watchCheck_, &QTimer::timeout, this, &FileList::checkWatch);
 }
 
-void FileList::setFolder(const QByteArray& folder) {
+void FileList::setFolder(const QByteArray& folder, const PendingListing& listing) {
   settle_.stop();
   poll_.stop();
   touchedAgain_ = false;
   folder_ = folder;
-  const PendingListing listing = PendingListing::start(&listTextFiles, folder.toStdString());
-  if (listing.waitUnlessStalled(folderResponseLimit())) {
-    show(listing.contents().names);
+  awaited_ = false;
+  if (listing.finished()) {
+    show(listing.contents().entries.textFiles);
     // Only a folder that answered: adding a watch looks the path up.
     watch(listing.contents().error ? QByteArray() : folder);
     pending_ = {};
     return;
   }
-  show({});
+  show(shareFileNames({}));
   watch({});
   pending_ = listing;
+  awaited_ = true;
   poll_.start();
-  QMetaObject::invokeMethod(this, [this, folder] { emit notResponding(folder); }, Qt::QueuedConnection);
 }
 
 void FileList::folderTouched() {
@@ -50,7 +85,7 @@ void FileList::folderTouched() {
 }
 
 void FileList::listAgain() {
-  pending_ = PendingListing::start(&listTextFiles, folder_.toStdString());
+  pending_ = PendingListing::start(&listFolder, folder_.toStdString());
   poll_.start();
   checkListing();
 }
@@ -60,46 +95,63 @@ void FileList::checkListing() {
   poll_.stop();
   const FolderContents contents = pending_.contents();
   pending_ = {};
-  if (watcher_.directories().isEmpty() && !contents.error) watch(folder_);  // it answered late
-  if (show(contents.names)) emit entriesChanged();
+  const bool changed = show(contents.entries.textFiles);
+  if (!watch_ && !contents.error) watch(folder_);  // it answered late; after show(), which tells its size
+  if (changed) emit entriesChanged();
+  if (std::exchange(awaited_, false)) emit listed();
   if (touchedAgain_) {
     touchedAgain_ = false;
     settle_.start();
   }
 }
 
-bool FileList::show(std::vector<std::string> names) {
-  if (names == names_ && count() == static_cast<int>(names_.size())) return false;
-  names_ = std::move(names);
-  QStringList shown;
-  shown.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_)
-    shown.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  // One insertion for the lot: a row at a time told the view of each, which
-  // on a folder of 100 000 files was most of the time the list took.
-  clear();
-  addItems(shown);
+bool FileList::show(std::shared_ptr<const FileNames> names) {
+  if (*names == *model_.names()) return false;
+  model_.setNames(std::move(names));
   return true;
 }
 
-FileList::~FileList() {
-  if (watchedFd_ >= 0) ::close(watchedFd_);
-}
+FileList::~FileList() { watch({}); }
 
 void FileList::watch(const QByteArray& folder) {
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  if (watchedFd_ >= 0) ::close(watchedFd_);
-  watchedFd_ = -1;
+  watchCheck_.stop();
+  watchAdded_.reset();
+  watchReader_.reset();
+  if (watch_) onItsOwnThread([old = std::move(watch_)]() mutable { old.reset(); });
+  watch_.reset();
   if (folder.isEmpty()) return;
-  QString path = QFile::decodeName(folder);
-  if (QFile::encodeName(path) != folder) {
-    // The watcher takes paths as text, which a name that is not UTF-8 does
-    // not survive; the folder's own descriptor names it instead.
-    watchedFd_ = openFolderToWatch(folder.constData());
-    if (watchedFd_ < 0) return;
-    path = QStringLiteral("/proc/self/fd/%1").arg(watchedFd_);
+  auto instance = std::make_shared<OwnedFd>(newFolderWatch());
+  if (!*instance) return;
+  watchReader_ = std::make_unique<QSocketNotifier>(instance->get(), QSocketNotifier::Read);
+  connect(watchReader_.get(), &QSocketNotifier::activated, this, &FileList::readWatch);
+  watch_ = instance;
+  const std::string path = folder.toStdString();
+  if (count() < static_cast<int>(kManyEntries)) {
+    watchFolder(instance->get(), path.c_str());
+    return;
   }
-  watcher_.addPath(path);
+  // What changed before the watch was in place is seen by listing the
+  // folder again once it is.
+  auto added = std::make_shared<std::atomic<bool>>(false);
+  onItsOwnThread([instance, path, added] {
+    watchFolder(instance->get(), path.c_str());
+    added->store(true, std::memory_order_release);
+  });
+  watchAdded_ = std::move(added);
+  watchCheck_.start();
+}
+
+void FileList::checkWatch() {
+  if (!watchAdded_ || !watchAdded_->load(std::memory_order_acquire)) return;
+  watchCheck_.stop();
+  watchAdded_.reset();
+  folderTouched();
+}
+
+void FileList::readWatch() {
+  // Which change it was does not matter: the folder is listed anew.
+  const bool any = takeFolderChanges(watch_->get());
+  if (any) folderTouched();
 }
 
 }  // namespace trawl

@@ -1,61 +1,91 @@
 #pragma once
-// The file list: the *.txt files of one folder (see listTextFiles), shown
-// but disabled, so it takes no input. Names are kept as the file system's
-// bytes; one that is not valid UTF-8 shows with replacement characters.
-// The list follows its folder's content: changes are gathered for a
-// moment and the folder listed anew off the window thread.
+// The file list: the *.txt files of one folder (see listFolder), shown but
+// disabled, so it takes no input. Names are kept as the file system's
+// bytes, once, in the store a run takes; one that is not valid UTF-8 shows
+// with replacement characters. The list follows its folder's content:
+// changes are gathered for a moment and the folder listed anew off the
+// window thread.
 
+#include <QAbstractListModel>
 #include <QByteArray>
-#include <QFileSystemWatcher>
-#include <QListWidget>
+#include <QListView>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <string>
-#include <vector>
+#include <atomic>
+#include <memory>
 
+#include "util/filenames.h"
+#include "util/ownedfd.h"
 #include "util/pendinglisting.h"
 
 namespace trawl {
 
-class FileList : public QListWidget {
+// The names of a store as list rows, made as they are shown.
+class FileNamesModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  const std::shared_ptr<const FileNames>& names() const { return names_; }
+  void setNames(std::shared_ptr<const FileNames> names);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ private:
+  std::shared_ptr<const FileNames> names_ = shareFileNames({});
+};
+
+class FileList : public QListView {
   Q_OBJECT
 
  public:
   explicit FileList(QWidget* parent = nullptr);
   ~FileList() override;
 
-  // Lists the folder anew and follows it from then on; the entries are
-  // there when this returns. A folder that cannot be listed gives no
-  // entries. One that does not answer in time gives none at first and
-  // notResponding() once events run again; its entries come when it
-  // answers.
-  void setFolder(const QByteArray& folder);
-  const std::vector<std::string>& fileNames() const { return names_; }
+  // Shows `folder` as `listing` gives it and follows it from then on. The
+  // entries are there when this returns if the listing has finished; else
+  // the list is empty until it finishes, and listed() comes then.
+  void setFolder(const QByteArray& folder, const PendingListing& listing);
+  const std::shared_ptr<const FileNames>& fileNames() const { return model_.names(); }
+  int count() const { return model_.rowCount(); }
+  // The listing setFolder was given is still under way. One that follows
+  // a change in the folder does not count: the list shown is the folder's.
+  bool isListing() const { return awaited_; }
 
   // How long changes are gathered before the folder is listed again.
   static constexpr int kSettleMs = 250;
 
  signals:
   // The entries changed after setFolder returned: the folder's content
-  // changed, or it answered late.
+  // changed, or its listing finished.
   void entriesChanged();
-  void notResponding(const QByteArray& folder);
+  // The listing setFolder was given has finished; the entries are the
+  // folder's.
+  void listed();
 
  private:
   void folderTouched();
+  void readWatch();
+  void checkWatch();
   void listAgain();
   void checkListing();
   // True when the names differ from those shown.
-  bool show(std::vector<std::string> names);
+  bool show(std::shared_ptr<const FileNames> names);
   void watch(const QByteArray& folder);
 
   QByteArray folder_;
-  std::vector<std::string> names_;
-  QFileSystemWatcher watcher_;
+  FileNamesModel model_;
+  // The inotify instance that follows the folder, and its reader.
+  std::shared_ptr<OwnedFd> watch_;
+  std::unique_ptr<QSocketNotifier> watchReader_;
+  // Set once a watch added off this thread is in place.
+  std::shared_ptr<std::atomic<bool>> watchAdded_;
+  QTimer watchCheck_;
   QTimer settle_;
   QTimer poll_;
   PendingListing pending_;
   bool touchedAgain_ = false;  // while a listing ran
-  int watchedFd_ = -1;         // for a folder watched by its descriptor
+  bool awaited_ = false;       // see isListing()
 };
 
 }  // namespace trawl

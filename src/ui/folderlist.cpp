@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -18,20 +19,29 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndent = 7;
 
-// Indents each entry by its depth in the tree.
+// Indents each entry by its depth in the tree. No entry is wider than the
+// view: a long name ends in "…" where the view ends, so the tree never
+// scrolls sideways and its root and indents stay in sight.
 class DepthDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit DepthDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem shifted = option;
-    shifted.rect.adjust(index.data(kDepthRole).toInt() * kIndent, 0, 0, 0);
+    shifted.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndent);
+    shifted.rect.setRight(std::min(option.rect.right(), view_->viewport()->width() - 1));
+    shifted.textElideMode = Qt::ElideRight;
     QStyledItemDelegate::paint(painter, shifted, index);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QStyledItemDelegate::sizeHint(option, index) + QSize(index.data(kDepthRole).toInt() * kIndent, 0);
+    const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+    return {std::min(natural.width() + index.data(kDepthRole).toInt() * kIndent, view_->viewport()->width()),
+            natural.height()};
   }
+
+ private:
+  QAbstractItemView* view_;
 };
 
 }  // namespace
@@ -40,7 +50,12 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new DepthDelegate(this));
   setIconSize(QSize(16, 16));
   setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideRight);
   connect(this, &QListWidget::activated, this, &FolderList::activate);
+  // Cheap: a look at a flag, only while a listing is out.
+  poll_.setInterval(20);
+  connect(&poll_, &QTimer::timeout, this, &FolderList::checkListing);
 }
 
 namespace {
@@ -87,20 +102,32 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  const FolderContents listed = listWithin(&listSubfolders, folder.toStdString(), folderResponseLimit());
-  if (listed.error) {
-    if (reason) *reason = listed.error;
+  const PendingListing listing = PendingListing::start(&listFolder, folder.toStdString());
+  if (!listing.waitUntilUnderWay(folderResponseLimit())) {
+    if (reason) *reason = notResponding();
     return false;
   }
-  const std::vector<std::string>& names = listed.names;
-  std::vector<QByteArray> subfolders;
-  subfolders.reserve(names.size());
-  for (const std::string& name : names) subfolders.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
+  const bool finished = listing.finished();
+  if (finished && listing.contents().error) {
+    if (reason) *reason = listing.contents().error;
+    return false;
+  }
   const bool changed = folder != path_;
   path_ = folder;
-  fill(subfolders);
+  listing_ = listing;
+  poll_.stop();
+  fill(finished ? *listing.contents().entries.subfolders : FileNames());
+  if (!finished) poll_.start();
   if (changed) emit pathChanged();
   return true;
+}
+
+void FolderList::checkListing() {
+  if (!listing_.finished()) return;
+  poll_.stop();
+  const FolderContents& contents = listing_.contents();
+  fill(*contents.entries.subfolders);
+  if (contents.error) emit openFailed(path_, contents.error);
 }
 
 void FolderList::activate(const QModelIndex& index) {
@@ -131,7 +158,7 @@ void FolderList::focusInEvent(QFocusEvent* event) {
       Qt::QueuedConnection);
 }
 
-void FolderList::fill(const std::vector<QByteArray>& subfolders) {
+void FolderList::fill(const FileNames& subfolders) {
   clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -147,7 +174,10 @@ void FolderList::fill(const std::vector<QByteArray>& subfolders) {
   QListWidgetItem* current = nullptr;
   int depth = -1;
   for (const auto& [text, folder] : folderChain(path_)) current = add(text, folder, ++depth, openIcon);
-  for (const QByteArray& name : subfolders) add(QString::fromUtf8(name), subfolderPath(path_, name), depth + 1, closedIcon);
+  for (std::size_t i = 0; i < subfolders.size(); ++i) {
+    const QByteArray name(subfolders.c_str(i));
+    add(QString::fromUtf8(name), subfolderPath(path_, name), depth + 1, closedIcon);
+  }
 
   setCurrentItem(current);
   scrollToItem(current);

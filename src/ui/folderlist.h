@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QListWidget>
+#include <QTimer>
 #include <system_error>
+
+#include "util/pendinglisting.h"
 
 namespace trawl {
 
@@ -33,9 +36,14 @@ class FolderList : public QListWidget {
 
   // Opens `path` or, when it cannot be listed, says why and changes nothing.
   // A path holding a NUL names no folder (invalid_argument).
-  // The folder is listed off this thread and waited for a bounded time; one
-  // that does not answer gives notResponding().
+  // The folder is listed once, off this thread, for both lists (listing()),
+  // and waited for a bounded time; one that does not answer gives
+  // notResponding(). A folder of many entries is open once it gives the
+  // first of them: its subfolders come when it has been read, and a read
+  // that fails then is told by openFailed.
   bool open(const QByteArray& path, std::error_code* reason = nullptr);
+  // The listing of the open folder, finished or under way.
+  const PendingListing& listing() const { return listing_; }
 
  signals:
   void pathChanged();
@@ -52,9 +60,12 @@ class FolderList : public QListWidget {
  private:
   QByteArray absolute(const QByteArray& path) const;
   void activate(const QModelIndex& index);
-  void fill(const std::vector<QByteArray>& subfolders);
+  void checkListing();
+  void fill(const FileNames& subfolders);
 
   QByteArray path_;
+  PendingListing listing_;
+  QTimer poll_;
 };
 
 }  // namespace trawl

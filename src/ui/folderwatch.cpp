@@ -1,9 +1,36 @@
 #include "ui/folderwatch.h"
 
-#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 namespace trawl {
 
-int openFolderToWatch(const char* folder) { return ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC); }
+namespace {
+
+constexpr std::uint32_t kWatchedEvents =
+    IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+}  // namespace
+
+int newFolderWatch() { return inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+
+void watchFolder(int watch, const char* folder) { inotify_add_watch(watch, folder, kWatchedEvents); }
+
+bool takeFolderChanges(int watch) {
+  alignas(inotify_event) char events[4096];
+  bool any = false;
+  for (;;) {
+    const ssize_t got = ::read(watch, events, sizeof events);
+    if (got > 0)
+      any = true;
+    else if (got < 0 && errno == EINTR)
+      continue;
+    else
+      return any;  // drained
+  }
+}
 
 }  // namespace trawl

@@ -168,8 +168,7 @@ void MainWindow::createControls(const QString& logPath) {
   connect(folderList_, &FolderList::pathChanged, this, &MainWindow::onFolderChanged);
   connect(folderList_, &FolderList::openFailed, this, &MainWindow::folderNotOpened);
   connect(fileList_, &FileList::entriesChanged, this, &MainWindow::showFileCount);
-  connect(fileList_, &FileList::notResponding, this,
-          [this](const QByteArray& folder) { folderNotOpened(folder, notResponding()); });
+  connect(fileList_, &FileList::listed, this, &MainWindow::startWhenListed);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::onStartClicked);
   connect(stopButton_, &QPushButton::clicked, this, &MainWindow::onStopClicked);
   connect(pauseButton_, &QPushButton::clicked, this, &MainWindow::onPauseClicked);
@@ -261,14 +260,28 @@ void MainWindow::onDriveChanged() {
 
 void MainWindow::onFolderChanged() {
   driveList_->folderOpened(folderList_->pathBytes());
-  fileList_->setFolder(folderList_->pathBytes());
+  fileList_->setFolder(folderList_->pathBytes(), folderList_->listing());
   showFileCount();
 }
 
 void MainWindow::showFileCount() { fileCountLabel_->setText(QString::number(fileList_->count())); }
 
-void MainWindow::onStartClicked() { run_.start(); }
-void MainWindow::onStopClicked() { run_.stop(); }
+void MainWindow::onStartClicked() {
+  // A run takes the folder as it is: one still being listed is waited for.
+  startPending_ = fileList_->isListing();
+  if (!startPending_) run_.start();
+}
+
+void MainWindow::startWhenListed() {
+  if (!startPending_ || fileList_->isListing()) return;
+  startPending_ = false;
+  run_.start();
+}
+
+void MainWindow::onStopClicked() {
+  startPending_ = false;
+  run_.stop();
+}
 void MainWindow::onPauseClicked() { run_.pause(); }
 void MainWindow::onHelpClicked() { showHoldingBox(messages::help(logPath_)); }
 
@@ -294,7 +307,7 @@ void MainWindow::setSearchText(const std::string& text) { searchBox_->setText(fr
 
 std::string MainWindow::folderPath() const { return folderList_->pathBytes().toStdString(); }
 
-std::vector<std::string> MainWindow::fileNames() const { return fileList_->fileNames(); }
+std::shared_ptr<const FileNames> MainWindow::fileNames() const { return fileList_->fileNames(); }
 
 void MainWindow::setCurrentFile(const std::string& name) { currentFileLabel_->setText(fromBytes(name)); }
 

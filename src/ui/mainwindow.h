@@ -78,7 +78,7 @@ class MainWindow : public QWidget, public RunWindow {
   std::string searchText() const override;
   void setSearchText(const std::string& text) override;
   std::string folderPath() const override;
-  std::vector<std::string> fileNames() const override;
+  std::shared_ptr<const FileNames> fileNames() const override;
   void setCurrentFile(const std::string& name) override;
   void setPosition(std::int64_t bytes) override;
   void setLength(std::int64_t bytes) override;
@@ -108,6 +108,9 @@ class MainWindow : public QWidget, public RunWindow {
  private:
   // The number of text files the list shows, in the file count label.
   void showFileCount();
+  // Start once the open folder's listing is complete, if it was asked for
+  // meanwhile.
+  void startWhenListed();
   void createControls(const QString& logPath);
   void folderNotOpened(const QByteArray& path, std::error_code reason);
   static QString whyNotOpened(const QByteArray& path, std::error_code reason);
@@ -143,6 +146,7 @@ class MainWindow : public QWidget, public RunWindow {
   std::mutex postedMutex_;
   std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> posted_;
   bool unloaded_ = false;
+  bool startPending_ = false;  // Start waits for the folder's listing
   // Last: destroyed first, so the run lets go of the window before the
   // widgets go (it waits for no worker).
   SearchRun run_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -35,9 +36,10 @@ void sortByHead(std::vector<Key>& keys) {
 }
 
 // The names of a folder as they are read: their bytes, each ended by a NUL,
-// in one block, and a key for each. A std::string apiece and a second,
-// sorted vector of them had cost more in allocation and page faults than the
-// directory read itself on a folder of 100 000 files.
+// in one block, and a key for each; the sorted list keeps the block and
+// only orders where the names begin. On a folder of 100 000 files a
+// std::string apiece costs more in allocation and page faults than the
+// directory read itself.
 class NameTable {
  public:
   // Room for about `expected` names; space not written to costs nothing.
@@ -46,17 +48,20 @@ class NameTable {
     bytes_.reserve(expected * 16);
   }
 
-  void add(std::string_view name) {
+  // False when the names outgrow what a FileNames can address.
+  bool add(std::string_view name) {
+    if (bytes_.size() + name.size() + 1 > std::numeric_limits<std::uint32_t>::max()) return false;
     std::uint64_t head = 0;
     for (std::size_t k = 0; k < std::min<std::size_t>(name.size(), 8); ++k)
       head |= std::uint64_t{asciiLower(static_cast<unsigned char>(name[k]))} << (56 - 8 * k);
-    keys_.push_back({head, bytes_.size()});
+    keys_.push_back({head, static_cast<std::uint32_t>(bytes_.size())});
     bytes_.append(name.data(), name.size() + 1);  // the NUL after it too
+    return true;
   }
 
   // The names sorted ignoring ASCII letter case; names that differ only in
-  // case keep a fixed order all the same.
-  std::vector<std::string> sorted() {
+  // case keep a fixed order all the same. Leaves the table empty.
+  std::shared_ptr<const FileNames> sorted() {
     // A name holds no NUL, so zero padding sorts a shorter name first, as
     // the bytes would. The heads go through a radix sort, since a folder's
     // order is close to random; only runs of equal heads, rare in a real
@@ -73,16 +78,17 @@ class NameTable {
       if (end - run > 1) std::sort(run, end, tail);
       run = end;
     }
-    std::vector<std::string> names;
-    names.reserve(keys_.size());
-    for (const Key& key : keys_) names.emplace_back(nameAt(key.offset));
-    return names;
+    std::vector<std::uint32_t> starts;
+    starts.reserve(keys_.size());
+    for (const Key& key : keys_) starts.push_back(key.offset);
+    keys_ = {};
+    return shareFileNames(FileNames(std::move(bytes_), std::move(starts)));
   }
 
  private:
   struct Key {
-    std::uint64_t head;  // the first eight folded bytes, big-endian, zero-padded
-    std::size_t offset;  // where the name begins in bytes_
+    std::uint64_t head;    // the first eight folded bytes, big-endian, zero-padded
+    std::uint32_t offset;  // where the name begins in bytes_
   };
 
   const char* nameAt(std::size_t offset) const { return bytes_.data() + offset; }
@@ -110,39 +116,11 @@ std::size_t expectedEntries(int dirFd) {
   return static_cast<std::size_t>(std::min<off_t>(st.st_size / 16, off_t{1} << 20));
 }
 
-// The entries of `folder` that are not hidden and that `keep` takes, sorted.
-// A folder that cannot be read to its end gives its error, not a short list.
-template <class Keep>
-std::vector<std::string> listEntries(const std::string& folder, std::error_code* error, Keep keep) {
-  if (error) error->clear();
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) {
-    if (error) *error = posix::lastError();
-    return {};
-  }
-  const int fd = dirfd(dir.get());
-  NameTable names;
-  names.reserve(expectedEntries(fd));
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir.get());
-    if (!entry) break;
-    const std::string_view name(entry->d_name);
-    if (name[0] != '.' && keep(fd, *entry, name)) names.add(name);
-  }
-  if (errno != 0) {
-    if (error) *error = posix::lastError();
-    return {};
-  }
-  return names.sorted();
-}
-
-// The type of what the entry names, links followed.
-bool entryIs(int folderFd, const dirent& entry, mode_t type) {
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-    return static_cast<mode_t>(DTTOIF(entry.d_type)) == type;
+// The type of what the entry names, links followed; 0 when it cannot be told.
+mode_t entryType(int folderFd, const dirent& entry) {
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return static_cast<mode_t>(DTTOIF(entry.d_type));
   struct stat st;
-  return fstatat(folderFd, entry.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == type;
+  return fstatat(folderFd, entry.d_name, &st, 0) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
 }  // namespace
@@ -153,15 +131,53 @@ bool isTextFileName(std::string_view name) {
   return ext[0] == '.' && asciiLower(ext[1]) == 't' && asciiLower(ext[2]) == 'x' && asciiLower(ext[3]) == 't';
 }
 
+FolderEntries listFolder(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
+  if (error) error->clear();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) {
+    if (error) *error = posix::lastError();
+    return {};
+  }
+  const int fd = dirfd(dir.get());
+  NameTable files;
+  NameTable subfolders;
+  files.reserve(expectedEntries(fd));
+  std::size_t seen = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (!entry) break;
+    if (++seen == kManyEntries && onMany) onMany();
+    const std::string_view name(entry->d_name);
+    if (name[0] == '.') continue;
+    // A stat only for a name that could go in a list: a link or an entry
+    // of no told type may be a folder, and only a *.txt name a text file.
+    const bool textName = isTextFileName(name);
+    if (!textName && entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+    const mode_t type = entryType(fd, *entry);
+    bool added = true;
+    if (type == S_IFDIR)
+      added = subfolders.add(name);
+    else if (type == S_IFREG && textName)
+      added = files.add(name);
+    if (!added) {
+      errno = EOVERFLOW;
+      break;
+    }
+  }
+  if (errno != 0) {
+    if (error) *error = posix::lastError();
+    return {};
+  }
+  return {subfolders.sorted(), files.sorted()};
+}
+
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error) {
-  return listEntries(folder, error, [](int fd, const dirent& entry, std::string_view name) {
-    return isTextFileName(name) && entryIs(fd, entry, S_IFREG);
-  });
+  return listFolder(folder, error).textFiles->strings();
 }
 
 std::vector<std::string> listSubfolders(const std::string& folder, std::error_code* error) {
-  return listEntries(folder, error,
-                     [](int fd, const dirent& entry, std::string_view) { return entryIs(fd, entry, S_IFDIR); });
+  return listFolder(folder, error).subfolders->strings();
 }
 
 }  // namespace trawl

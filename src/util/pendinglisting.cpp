@@ -11,7 +11,7 @@ namespace {
 std::atomic<std::chrono::milliseconds::rep> responseLimitMs{3000};
 
 // Listings that a caller gave up on and that have not returned yet.
-using StuckListings = std::map<std::pair<FolderLister, std::string>, DetachedTask<FolderContents>>;
+using StuckListings = std::map<std::pair<FolderLister, std::string>, PendingListing>;
 std::mutex g_stuckMutex;
 StuckListings& stuck() {
   static auto* listings = new StuckListings;  // outlives parked threads
@@ -30,13 +30,24 @@ PendingListing PendingListing::start(FolderLister lister, const std::string& fol
     const std::lock_guard lock(g_stuckMutex);
     const auto found = stuck().find(key);
     if (found != stuck().end()) {
-      if (!found->second.finished()) return {found->second, std::move(key)};
+      if (!found->second.finished()) return found->second;
       stuck().erase(found);
     }
   }
-  auto list = [lister, folder] {
+  PendingListing listing;
+  listing.key_ = key;
+  listing.progress_ = std::make_shared<Progress>();
+  auto list = [lister, folder, progress = listing.progress_] {
+    const auto tell = [&](bool Progress::*what) {
+      {
+        const std::lock_guard lock(progress->mutex);
+        (*progress).*what = true;
+      }
+      progress->changed.notify_all();
+    };
     FolderContents contents;
-    contents.names = lister(folder, &contents.error);
+    contents.entries = lister(folder, &contents.error, [&] { tell(&Progress::many); });
+    tell(&Progress::finished);
     return contents;
   };
   // A listing that answers after all is no longer stuck.
@@ -45,9 +56,10 @@ PendingListing PendingListing::start(FolderLister lister, const std::string& fol
     const auto found = stuck().find(key);
     if (found != stuck().end() && found->second.finished()) stuck().erase(found);
   };
-  auto task = DetachedTask<FolderContents>::start(list, answeredLate);
-  if (task.startError()) task = DetachedTask<FolderContents>::finishedWith(list());  // better a wait than no listing
-  return {std::move(task), std::move(key)};
+  listing.task_ = DetachedTask<FolderContents>::start(list, answeredLate);
+  if (listing.task_.startError())
+    listing.task_ = DetachedTask<FolderContents>::finishedWith(list());  // better a wait than no listing
+  return listing;
 }
 
 bool PendingListing::waitFor(std::chrono::milliseconds limit) const {
@@ -56,7 +68,7 @@ bool PendingListing::waitFor(std::chrono::milliseconds limit) const {
   const std::lock_guard lock(g_stuckMutex);
   // It may have answered meanwhile; then it found no entry to remove and
   // none must be left behind for it.
-  if (!task_.finished()) stuck().insert_or_assign(key_, task_);
+  if (!task_.finished()) stuck().insert_or_assign(key_, *this);
   return false;
 }
 
@@ -65,10 +77,18 @@ bool PendingListing::waitUnlessStalled(std::chrono::milliseconds limit) const {
   return waitFor(limit);
 }
 
-FolderContents listWithin(FolderLister lister, const std::string& folder, std::chrono::milliseconds limit) {
-  const PendingListing listing = PendingListing::start(lister, folder);
-  if (listing.waitUnlessStalled(limit)) return listing.contents();
-  return {{}, notResponding()};
+bool PendingListing::waitUntilUnderWay(std::chrono::milliseconds limit) const {
+  if (!valid() || (stalled() && !finished())) return false;
+  bool ended = false;
+  {
+    std::unique_lock lock(progress_->mutex);
+    if (progress_->changed.wait_for(lock, limit, [&] { return progress_->many || progress_->finished; }) &&
+        !progress_->finished)
+      return true;
+    ended = progress_->finished;
+  }
+  // Ended, its result on its way; or out of time, which marks it stalled.
+  return waitFor(ended ? limit : std::chrono::milliseconds::zero());
 }
 
 }  // namespace trawl

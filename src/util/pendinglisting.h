@@ -5,20 +5,25 @@
 // listing is still stuck is not asked again while it hangs.
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "util/detachedtask.h"
+#include "util/folderlisting.h"
 
 namespace trawl {
 
-// listTextFiles or listSubfolders, or a stand-in with their contract.
-using FolderLister = std::vector<std::string> (*)(const std::string& folder, std::error_code* error);
+// listFolder, or a stand-in with its contract.
+using FolderLister = FolderEntries (*)(const std::string& folder, std::error_code* error,
+                                       const std::function<void()>& onMany);
 
 struct FolderContents {
-  std::vector<std::string> names;
+  FolderEntries entries;
   std::error_code error;
 };
 
@@ -48,6 +53,9 @@ class PendingListing {
   // The same, but gives false at once for a listing already waited for in
   // vain: a folder known to hang does not hold the caller again.
   bool waitUnlessStalled(std::chrono::milliseconds limit) const;
+  // As waitUnlessStalled, but true as soon as the folder has given many
+  // entries (see listFolder): it answers, and the rest is not waited for.
+  bool waitUntilUnderWay(std::chrono::milliseconds limit) const;
   bool finished() const { return task_.finished(); }
   // True when somebody has already waited for it in vain.
   bool stalled() const { return task_.waitedInVain(); }
@@ -56,15 +64,17 @@ class PendingListing {
 
  private:
   using Key = std::pair<FolderLister, std::string>;
-  PendingListing(DetachedTask<FolderContents> task, Key key) : task_(std::move(task)), key_(std::move(key)) {}
+  // What the waiting side hears before the end.
+  struct Progress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool many = false;
+    bool finished = false;
+  };
 
   DetachedTask<FolderContents> task_;
+  std::shared_ptr<Progress> progress_;
   Key key_;
 };
-
-// Lists `folder`, waiting at most `limit`; a listing that does not finish in
-// time, or a folder whose earlier listing is still stuck, gives the error
-// notResponding() at once.
-FolderContents listWithin(FolderLister lister, const std::string& folder, std::chrono::milliseconds limit);
 
 }  // namespace trawl

@@ -32,12 +32,12 @@ struct Recorder final : ScanPool::Taker {
   bool ended = false;
   std::function<void()> inTake;  // run inside each take(), as a box would
 
-  bool take(std::size_t index, const std::string& name, const FileResult& result) override {
+  bool take(std::size_t index, std::string_view name, const FileResult& result) override {
     const char* mark = result.matchOffset >= 0                              ? "*"
                        : result.status == FileResult::Status::Missing    ? "?"
                        : result.status == FileResult::Status::Unreadable ? "!"
                                                                          : "";
-    taken += std::to_string(index) + ":" + name + mark + " ";
+    taken += std::to_string(index) + ":" + std::string(name) + mark + " ";
     ++count;
     if (inTake) inTake();
     return true;
@@ -46,7 +46,7 @@ struct Recorder final : ScanPool::Taker {
     taken += "end";
     ended = true;
   }
-  bool front(std::size_t, const std::string&, const ScanPool::Progress&) override { return true; }
+  bool front(std::size_t, std::string_view, const ScanPool::Progress&) override { return true; }
 };
 
 // A pool over `names` of `dir` whose asks are answered on the test's thread.
@@ -57,7 +57,7 @@ struct Fixture {
 
   Fixture(const TempDir& dir, std::vector<std::string> names) {
     pool = std::make_unique<ScanPool>(
-        dir.path(), std::move(names), "key",
+        dir.path(), shareFileNames(FileNames(names)), "key",
         [this](std::chrono::milliseconds delay, bool urgent) {
           window.post(delay, [this, urgent] { pool->takeReady(urgent, recorder); });
         },

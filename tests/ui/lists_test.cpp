@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
+#include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
 #include "uitest.h"
+#include "util/folderlisting.h"
 
 namespace trawl::test {
 namespace {
@@ -67,8 +70,8 @@ TEST_F(DriveListTest, OffersTheVolumesOfTheMountTableAndADriveLetterOpensTheHome
   EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: /media/al/Gone (No such file or directory)");
 }
 
-// A plain chroot lists no "/" in its table; the list used to be empty then
-// and the store got a blank drive.
+// A plain chroot lists no "/" in its table: the root is offered all the
+// same, and the store gets it as the drive, never a blank one.
 TEST_F(DriveListTest, AChrootWithoutARootEntryStillOffersTheRoot) {
   const std::vector<MountEntry> table = {{"/proc", "/", "proc", "proc"}};
   {
@@ -128,7 +131,7 @@ TEST_F(FileListFollowsTest, FilesMadeRenamedAndRemovedInTheOpenFolderShowWithThe
   EXPECT_TRUE(shows({"B.TXT", "c.txt"}));
   ASSERT_EQ(::unlink(dir.file("followed/B.TXT").c_str()), 0);
   EXPECT_TRUE(shows({"c.txt"}));
-  EXPECT_EQ(form->fileNames(), std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(*form->fileNames(), FileNames({"c.txt"}));
   // Many at once: the last state is what shows.
   for (int i = 0; i < 200; ++i) dir.write("followed/n" + std::to_string(1000 + i) + ".txt", "");
   for (int i = 0; i < 199; ++i)
@@ -178,6 +181,99 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
   ASSERT_TRUE(shows({}));
   dir.write("d\xe9j\xe0/new.txt", "");
   EXPECT_TRUE(shows({"new.txt"}));
+}
+
+// A folder of more entries than the window waits for opens at once; its
+// lists fill when it has been read, with its files and their count as
+// after any folder change, and a Start clicked meanwhile takes the folder
+// whole, unless Stop comes first.
+class BigFolderTest : public FileListFollowsTest {
+ protected:
+  void SetUp() override {
+    FileListFollowsTest::SetUp();
+    big = dir.mkdir("big");
+    dir.mkdir("big/Sub");
+    for (int i = 0; i < total; ++i) {
+      const std::string name = "n" + std::to_string(10000 + i) + ".txt";
+      const bool found = i % 4000 == 3999;
+      dir.write("big/" + name, found ? "a needle" : "hay");
+      names << QString::fromStdString(name);
+      if (found) report += big + "/" + name + "\n";
+    }
+    QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
+    folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
+  }
+
+  void openBigAndClick(std::initializer_list<const char*> buttons) {
+    folders->setPath(QByteArray::fromStdString(big));
+    ASSERT_EQ(folders->pathBytes().toStdString(), big);
+    ASSERT_TRUE(files->isListing()) << "listed before the window went on";
+    for (const char* button : buttons) QTest::mouseClick(control<QPushButton>(*form, button), Qt::LeftButton);
+  }
+
+  bool listsFilled(const MainWindow& window) {
+    return entries(*control<FileList>(window, MainWindow::ObjectName::fileList)) == names &&
+           control<FittingLabel>(window, MainWindow::ObjectName::fileCountLabel)->wholeText() ==
+               QString::number(total) &&
+           entries(*control<FolderList>(window, MainWindow::ObjectName::folderList)).last() == "Sub";
+  }
+
+  // Enough beyond what the window waits for that the rest is still being
+  // read when it goes on.
+  const int total = static_cast<int>(kManyEntries) * 4;
+  std::string big;
+  QStringList names;
+  std::string report;
+  FolderList* folders = nullptr;
+};
+
+TEST_F(BigFolderTest, FillsBothListsOnceReadAndAStartClickedMeanwhileTakesItWhole) {
+  openBigAndClick({MainWindow::ObjectName::startButton});
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText().toStdString(),
+            "Trawlmark Results for \"needle\":\n\n" + report + "\nGenerated at 12:00:00 pm");
+  EXPECT_TRUE(listsFilled(*form));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+// Named on the command line, it is the folder open when the window shows.
+TEST_F(BigFolderTest, GivenAtStartItIsOpenWhenTheWindowShowsAndFillsOnceRead) {
+  form.reset();
+  form = open(true, QByteArray::fromStdString(big));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes().toStdString(), big);
+  EXPECT_TRUE(waitFor([&] { return listsFilled(*form); }));
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(BigFolderTest, AStopClickedWhileItIsReadDropsTheStartThatWaits) {
+  openBigAndClick({MainWindow::ObjectName::startButton, MainWindow::ObjectName::stopButton});
+  ASSERT_TRUE(waitFor([&] { return listsFilled(*form); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->searchRun().running());
+  EXPECT_EQ(form->resultsWindow(), nullptr);
+}
+
+// Every entry of the folder list ends in "…" where the list ends, whatever
+// its depth: the list never scrolls sideways, so the root and the indents
+// that show the tree stay in sight.
+TEST_F(FileListFollowsTest, TheFolderListCutsEveryLongNameWithAnEllipsisAndNeverScrollsSideways) {
+  const std::string longName(120, 'w');
+  const std::string deep = dir.mkdir(longName + "1");
+  dir.mkdir(longName + "1/" + longName + "2");
+  dir.mkdir(longName + "1/short");
+  FolderList* folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);
+  folders->setPath(QByteArray::fromStdString(deep));
+  folders->show();
+  for (int row = 0; row < folders->count(); ++row) {
+    folders->setCurrentRow(row);
+    folders->scrollToItem(folders->item(row));
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(folders->item(row)->text().toStdString());
+    EXPECT_EQ(folders->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(folders->visualItemRect(folders->item(0)).left(), 0);
+    EXPECT_LE(folders->visualItemRect(folders->item(row)).right(), folders->viewport()->width());
+  }
 }
 
 }  // namespace

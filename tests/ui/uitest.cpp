@@ -117,9 +117,10 @@ std::unique_ptr<MainWindow> openMainWindow(const std::string& logPath, bool show
 
 bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
 
-QStringList entries(const QListWidget& list) {
+QStringList entries(const QAbstractItemView& list) {
   QStringList texts;
-  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  const QAbstractItemModel& model = *list.model();
+  for (int i = 0; i < model.rowCount(); ++i) texts << model.index(i, 0).data().toString();
   return texts;
 }
 

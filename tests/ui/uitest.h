@@ -3,7 +3,7 @@
 // the home folder, the settings store and the state folder in a temporary
 // folder; message boxes answered as a user would; a fresh main window.
 
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
@@ -66,7 +66,8 @@ Control* control(const QWidget& window, const char* name) {
 // Waits, running events, until `done` holds; false if it never does.
 bool waitFor(const std::function<bool()>& done);
 
-QStringList entries(const QListWidget& list);
+// The texts of a list's rows, from its model.
+QStringList entries(const QAbstractItemView& list);
 
 // Each test starts with an empty store, a temporary folder for its files and
 // a log path in it, and a user who answers every box.

@@ -77,7 +77,7 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   const FileList* files = control<FileList>(*form, MainWindow::ObjectName::fileList);
   ASSERT_EQ(entries(*files), QStringList({"a.txt", "b.txt", "c.TXT", QString::fromUtf8("caf\xe9.txt")}));
   EXPECT_TRUE(entries(*files).back().contains(QChar::ReplacementCharacter));
-  EXPECT_EQ(form->fileNames().back(), "caf\xe9.txt");
+  EXPECT_EQ((*form->fileNames())[3], "caf\xe9.txt");
 
   search(*form, "NeEdle");
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
@@ -250,7 +250,7 @@ TEST_F(WindowRunTest, AListedFileThatIsGoneOrNotAFileIsReported) {
   const std::string pipe = dir.write("changed/pipe.txt", "needle");
   dir.write("changed/z.txt", "needle");
   const auto form = openOn(folder);
-  ASSERT_EQ(form->fileNames().size(), 3u);
+  ASSERT_EQ(form->fileNames()->size(), 3u);
   ASSERT_EQ(::unlink(gone.c_str()), 0);
   ASSERT_EQ(::unlink(pipe.c_str()), 0);
   dir.mkfifo("changed/pipe.txt");

@@ -69,6 +69,29 @@ TEST(FolderListing, SortsIgnoringCaseWithAFixedOrderForTies) {
   EXPECT_FALSE(error) << error.message();
 }
 
+// One read gives both lists; a caller that waits hears once, before the
+// end, that the folder is a big one.
+TEST(FolderListing, OneReadGivesBothListsAndABigFolderSaysSoOnce) {
+  TempDir small;
+  small.write("a.txt", "");
+  small.mkdir("Sub");
+  small.mkdir("sub.txt");
+  int told = 0;
+  std::error_code error;
+  const FolderEntries entries = listFolder(small.path(), &error, [&] { ++told; });
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(entries.textFiles->strings(), Names({"a.txt"}));
+  EXPECT_EQ(entries.subfolders->strings(), Names({"Sub", "sub.txt"}));
+  EXPECT_EQ(told, 0);
+
+  TempDir big;
+  for (std::size_t i = 0; i < kManyEntries; ++i) big.write("f" + std::to_string(100000 + i) + ".txt", "");
+  const FolderEntries many = listFolder(big.path(), &error, [&] { ++told; });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(many.textFiles->size(), kManyEntries);
+  EXPECT_EQ((*many.textFiles)[0], "f100000.txt");
+}
+
 TEST(FolderListing, AFolderThatCannotBeListedGivesItsErrorAndNoNames) {
   TempDir dir;
   dir.write("file.txt", "x");

@@ -18,12 +18,21 @@ using namespace std::chrono_literals;
 test::Gate& g_gate = *new test::Gate;
 std::atomic<int> g_listerCalls{0};
 
-std::vector<std::string> hangingLister(const std::string& folder, std::error_code* error) {
+FolderEntries hangingLister(const std::string& folder, std::error_code* error, const std::function<void()>&) {
   ++g_listerCalls;
   g_gate.pass();
   if (error) error->clear();
-  return {folder + "/listed"};
+  return {shareFileNames({}), shareFileNames({folder + "/listed"})};
 }
+
+// Lists `folder`, waiting at most `limit`, as the folder list does.
+FolderContents listWithin(FolderLister lister, const std::string& folder, std::chrono::milliseconds limit) {
+  const PendingListing listing = PendingListing::start(lister, folder);
+  if (listing.waitUnlessStalled(limit)) return listing.contents();
+  return {{}, notResponding()};
+}
+
+std::vector<std::string> textFiles(const FolderContents& contents) { return contents.entries.textFiles->strings(); }
 
 class HangingListerTest : public testing::Test {
  protected:
@@ -34,7 +43,7 @@ class HangingListerTest : public testing::Test {
 TEST_F(HangingListerTest, AFolderThatHangsIsNotRespondingAndIsNotAskedAgainWhileItHangs) {
   const FolderContents first = listWithin(&hangingLister, "/x", 20ms);
   EXPECT_EQ(first.error, notResponding());
-  EXPECT_TRUE(first.names.empty());
+  EXPECT_TRUE(first.entries.textFiles->empty());
   // Without the stuck listing being remembered, each try would park
   // another thread and wait the whole limit again.
   const PendingListing again = PendingListing::start(&hangingLister, "/x");
@@ -51,11 +60,35 @@ TEST_F(HangingListerTest, AFolderThatHangsIsNotRespondingAndIsNotAskedAgainWhile
   // Once it answers, the late result is there and the folder is asked anew.
   release();
   ASSERT_TRUE(again.waitFor(1h));
-  EXPECT_EQ(again.contents().names, std::vector<std::string>{"/x/listed"});
+  EXPECT_EQ(textFiles(again.contents()), std::vector<std::string>{"/x/listed"});
   ASSERT_TRUE(other.waitFor(1h));
   const FolderContents later = listWithin(&hangingLister, "/x", 1h);
   EXPECT_FALSE(later.error);
-  EXPECT_EQ(later.names, std::vector<std::string>{"/x/listed"});
+  EXPECT_EQ(textFiles(later), std::vector<std::string>{"/x/listed"});
+}
+
+// A folder of many entries on a slow disk: it answers, then reads on.
+FolderEntries manyThenHangingLister(const std::string& folder, std::error_code* error,
+                                    const std::function<void()>& onMany) {
+  onMany();
+  return hangingLister(folder, error, onMany);
+}
+
+TEST_F(HangingListerTest, AFolderThatGivesManyEntriesIsUnderWayAndNotStalled) {
+  const PendingListing big = PendingListing::start(&manyThenHangingLister, "/big");
+  EXPECT_TRUE(big.waitUntilUnderWay(1h));
+  EXPECT_FALSE(big.finished());
+  EXPECT_FALSE(big.stalled());
+  EXPECT_FALSE(PendingListing::start(&manyThenHangingLister, "/big").stalled());
+
+  const PendingListing hanging = PendingListing::start(&hangingLister, "/hangs");
+  EXPECT_FALSE(hanging.waitUntilUnderWay(20ms));
+  EXPECT_TRUE(hanging.stalled());
+  EXPECT_FALSE(PendingListing::start(&hangingLister, "/hangs").waitUntilUnderWay(1h));
+
+  release();
+  ASSERT_TRUE(big.waitFor(1h));
+  EXPECT_EQ(textFiles(big.contents()), std::vector<std::string>{"/big/listed"});
 }
 
 TEST(ListWithin, GivesWhatTheListerGivesErrorsIncluded) {
@@ -63,12 +96,12 @@ TEST(ListWithin, GivesWhatTheListerGivesErrorsIncluded) {
   dir.write("b.txt", "");
   dir.write("A.TXT", "");
   dir.mkdir("sub");
-  const FolderContents files = listWithin(&listTextFiles, dir.path(), 1h);
-  EXPECT_FALSE(files.error);
-  EXPECT_EQ(files.names, (std::vector<std::string>{"A.TXT", "b.txt"}));
-  EXPECT_EQ(listWithin(&listSubfolders, dir.path(), 1h).names, std::vector<std::string>{"sub"});
+  const FolderContents listed = listWithin(&listFolder, dir.path(), 1h);
+  EXPECT_FALSE(listed.error);
+  EXPECT_EQ(textFiles(listed), (std::vector<std::string>{"A.TXT", "b.txt"}));
+  EXPECT_EQ(listed.entries.subfolders->strings(), std::vector<std::string>{"sub"});
 
-  const FolderContents gone = listWithin(&listTextFiles, dir.file("gone"), 1h);
+  const FolderContents gone = listWithin(&listFolder, dir.file("gone"), 1h);
   EXPECT_EQ(gone.error, std::make_error_code(std::errc::no_such_file_or_directory));
   EXPECT_FALSE(PendingListing().valid());
   EXPECT_FALSE(PendingListing().finished());

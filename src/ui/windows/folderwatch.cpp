@@ -2,7 +2,9 @@
 
 namespace trawl {
 
-// Names are UTF-16 text on Windows: the watcher takes every folder by its path.
-int openFolderToWatch(const char*) { return -1; }
+// No watch here yet: the list shows the folder as it was listed.
+int newFolderWatch() { return -1; }
+void watchFolder(int, const char*) {}
+bool takeFolderChanges(int) { return false; }
 
 }  // namespace trawl
