@@ -122,7 +122,7 @@ void FileList::watch(const QByteArray& folder) {
   if (folder.isEmpty()) return;
   auto instance = std::make_shared<OwnedFd>(newFolderWatch());
   if (!*instance) return;
-  watchReader_ = std::make_unique<QSocketNotifier>(instance->get(), QSocketNotifier::Read);
+  watchReader_ = std::make_unique<QSocketNotifier>(folderWatchSocket(instance->get()), QSocketNotifier::Read);
   connect(watchReader_.get(), &QSocketNotifier::activated, this, &FileList::readWatch);
   watch_ = instance;
   const std::string path = folder.toStdString();

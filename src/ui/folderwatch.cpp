@@ -15,11 +15,11 @@ constexpr std::uint32_t kWatchedEvents =
 
 }  // namespace
 
-int newFolderWatch() { return inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+FileHandle newFolderWatch() { return inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
 
-void watchFolder(int watch, const char* folder) { inotify_add_watch(watch, folder, kWatchedEvents); }
+void watchFolder(FileHandle watch, const char* folder) { inotify_add_watch(watch, folder, kWatchedEvents); }
 
-bool takeFolderChanges(int watch) {
+bool takeFolderChanges(FileHandle watch) {
   alignas(inotify_event) char events[4096];
   bool any = false;
   for (;;) {
@@ -32,5 +32,7 @@ bool takeFolderChanges(int watch) {
       return any;  // drained
   }
 }
+
+qintptr folderWatchSocket(FileHandle watch) { return watch; }
 
 }  // namespace trawl

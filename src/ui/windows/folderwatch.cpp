@@ -3,8 +3,9 @@
 namespace trawl {
 
 // No watch here yet: the list shows the folder as it was listed.
-int newFolderWatch() { return -1; }
-void watchFolder(int, const char*) {}
-bool takeFolderChanges(int) { return false; }
+FileHandle newFolderWatch() { return kNoFileHandle; }
+void watchFolder(FileHandle, const char*) {}
+bool takeFolderChanges(FileHandle) { return false; }
+qintptr folderWatchSocket(FileHandle) { return -1; }
 
 }  // namespace trawl

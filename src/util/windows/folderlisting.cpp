@@ -23,11 +23,10 @@ bool sortsBefore(const std::string& a, const std::string& b) {
 }
 
 // The entries of `folder` that are neither hidden nor system files nor dot
-// names, and that `keep` takes, sorted, their names UTF-16 turned UTF-8
-// whole (characters outside the BMP too). A folder that cannot be read to
-// its end gives its error, not a short list.
-template <class Keep>
-std::vector<std::string> listEntries(const std::string& folder, std::error_code* error, Keep keep) {
+// names, in one read, sorted, their names UTF-16 turned UTF-8 whole
+// (characters outside the BMP too). A folder that cannot be read to its end
+// gives its error, not a short list.
+FolderEntries listEntries(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
   if (error) error->clear();
   std::wstring pattern = windows::wide(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -35,19 +34,25 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
   WIN32_FIND_DATAW entry;
   HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                  FIND_FIRST_EX_LARGE_FETCH);
-  std::vector<std::string> names;
   if (find == INVALID_HANDLE_VALUE) {
     // A drive's root has no "." entry: an empty root finds nothing at all.
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND && error) *error = windows::errorOf(code);
-    return names;
+    return {};
   }
+  std::vector<std::string> subfolders;
+  std::vector<std::string> files;
+  std::size_t seen = 0;
   do {
+    if (++seen == kManyEntries && onMany) onMany();
     const std::wstring_view name(entry.cFileName);
     // Dot names too, as the reading of the scan takes them for hidden on every platform.
     if (name.starts_with(L'.') || windows::isHidden(entry.dwFileAttributes)) continue;
     std::string bytes = windows::utf8(name);
-    if (keep((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, bytes)) names.push_back(std::move(bytes));
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      subfolders.push_back(std::move(bytes));
+    else if (isTextFileName(bytes))
+      files.push_back(std::move(bytes));
   } while (FindNextFileW(find, &entry));
   const DWORD code = GetLastError();
   FindClose(find);
@@ -55,8 +60,9 @@ std::vector<std::string> listEntries(const std::string& folder, std::error_code*
     if (error) *error = windows::errorOf(code);
     return {};
   }
-  std::sort(names.begin(), names.end(), sortsBefore);
-  return names;
+  std::sort(subfolders.begin(), subfolders.end(), sortsBefore);
+  std::sort(files.begin(), files.end(), sortsBefore);
+  return {shareFileNames(FileNames(subfolders)), shareFileNames(FileNames(files))};
 }
 
 }  // namespace
@@ -67,12 +73,16 @@ bool isTextFileName(std::string_view name) {
   return ext[0] == '.' && asciiLower(ext[1]) == 't' && asciiLower(ext[2]) == 'x' && asciiLower(ext[3]) == 't';
 }
 
+FolderEntries listFolder(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
+  return listEntries(folder, error, onMany);
+}
+
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error) {
-  return listEntries(folder, error, [](bool isFolder, const std::string& name) { return !isFolder && isTextFileName(name); });
+  return listFolder(folder, error).textFiles->strings();
 }
 
 std::vector<std::string> listSubfolders(const std::string& folder, std::error_code* error) {
-  return listEntries(folder, error, [](bool isFolder, const std::string&) { return isFolder; });
+  return listFolder(folder, error).subfolders->strings();
 }
 
 }  // namespace trawl
