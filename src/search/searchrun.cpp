@@ -133,14 +133,14 @@ class Step final : public ScanPool::Taker {
   explicit Step(const std::shared_ptr<RunCore>& core)
       : core_(core), file_(&core->shownFile), length_(core->shownLength) {}
 
-  bool take(std::size_t, const std::string& name, const FileResult& result) override {
+  ScanPool::AfterTake take(std::size_t, const std::string& name, const FileResult& result) override {
     file_ = &name;  // the pool's, so no copy per file
     length_ = result.length;
     advanced_ = true;
     if (result.status != FileResult::Status::Read) {
       position_ = result.scanned;  // what was read of it before it failed
       showLabels(*core_, name, position_, length_);
-      return reportFailure(core_, name, result);
+      return reportFailure(core_, name, result) ? ScanPool::AfterTake::GoOn : ScanPool::AfterTake::RunEnded;
     }
     if (result.matchOffset >= 0) {
       core_->matches.push_back(fullPath(core_->folder, name));
@@ -148,7 +148,7 @@ class Step final : public ScanPool::Taker {
     } else if (length_ > 0) {
       position_ = length_;
     }
-    return true;
+    return ScanPool::AfterTake::GoOn;
   }
 
   void allTaken() override {
@@ -157,13 +157,13 @@ class Step final : public ScanPool::Taker {
     core_->end(true);
   }
 
-  bool front(std::size_t, const std::string& name, const ScanPool::Progress& progress) override {
-    if (Clock::now() - core_->lastLabels < kLabelInterval) return false;  // too soon to redraw
+  ScanPool::FrontShown front(std::size_t, const std::string& name, const ScanPool::Progress& progress) override {
+    if (Clock::now() - core_->lastLabels < kLabelInterval) return ScanPool::FrontShown::TooSoon;
     if (progress.opened)
       showLabels(*core_, name, progress.scanned > 0 ? progress.scanned : position_, progress.length);
     else if (advanced_)
       showLabels(*core_, *file_, position_, length_);
-    return true;
+    return ScanPool::FrontShown::Shown;
   }
 
  private:

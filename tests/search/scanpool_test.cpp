@@ -32,7 +32,7 @@ struct Recorder final : ScanPool::Taker {
   bool ended = false;
   std::function<void()> inTake;  // run inside each take(), as a box would
 
-  bool take(std::size_t index, const std::string& name, const FileResult& result) override {
+  ScanPool::AfterTake take(std::size_t index, const std::string& name, const FileResult& result) override {
     const char* mark = result.matchOffset >= 0                              ? "*"
                        : result.status == FileResult::Status::Missing    ? "?"
                        : result.status == FileResult::Status::Unreadable ? "!"
@@ -40,13 +40,15 @@ struct Recorder final : ScanPool::Taker {
     taken += std::to_string(index) + ":" + name + mark + " ";
     ++count;
     if (inTake) inTake();
-    return true;
+    return ScanPool::AfterTake::GoOn;
   }
   void allTaken() override {
     taken += "end";
     ended = true;
   }
-  bool front(std::size_t, const std::string&, const ScanPool::Progress&) override { return true; }
+  ScanPool::FrontShown front(std::size_t, const std::string&, const ScanPool::Progress&) override {
+    return ScanPool::FrontShown::Shown;
+  }
 };
 
 // A pool over `names` of `dir` whose asks are answered on the test's thread.
