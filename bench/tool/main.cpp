@@ -25,12 +25,12 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "search/headlesswindow.h"
 #include "search/logwriter.h"
 #include "search/searchrun.h"
 #include "util/folderlisting.h"
+#include "util/detachedthread.h"
 #include "util/terminationsignals.h"
 
 namespace {
@@ -39,15 +39,18 @@ class ReportPrinter : public trawl::HeadlessWindow {
  public:
   std::string currentFile, position = "0", length = "0";
   bool showLabels = false;  // each box line ends with the labels as they stood
-  bool ranOutOfMemory = false;
+  bool failed = false;  // the run could not start, or ended for want of memory or descriptors
 
   void setCurrentFile(const std::string& name) override { currentFile = name; }
   void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
   void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
 
-  void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
+  void reportCannotStart(std::error_code reason) override {
+    failed = true;
+    box("cannot start: " + reason.message());
+  }
   void reportOutOfMemory() override {
-    ranOutOfMemory = true;
+    failed = true;
     box("out of memory");
   }
   void reportMissingFile(const std::string& path) override { box("missing: " + path); }
@@ -71,18 +74,23 @@ class ReportPrinter : public trawl::HeadlessWindow {
   }
 };
 
-// A termination signal reaches the window's loop as a posted task.
-void watchTerminationSignals(trawl::HeadlessWindow& window, std::atomic<bool>& signalled) {
-  const int fd = trawl::catchTerminationSignals();
-  if (fd < 0) return;
-  std::thread([&window, &signalled, fd] {
-    for (;;) {
-      pollfd watched{fd, POLLIN, 0};
-      if (::poll(&watched, 1, -1) <= 0) continue;
-      if (trawl::takeTerminationSignal(fd) == 0) continue;
-      window.post({}, [&signalled] { signalled = true; });
-    }
-  }).detach();
+// A termination signal reaches the window's loop as a posted task. An
+// error when no thread can watch for them: the tool then does not run, as a
+// signal would end it halfway through a log's append.
+std::error_code watchTerminationSignals(trawl::HeadlessWindow& window, std::atomic<bool>& signalled) {
+  std::error_code reason;
+  const int fd = trawl::catchTerminationSignals(&reason);
+  if (fd < 0) return reason;
+  return trawl::startDetachedThread(
+      [&window, &signalled, fd] {
+        for (;;) {
+          pollfd watched{fd, POLLIN, 0};
+          if (::poll(&watched, 1, -1) <= 0) continue;
+          if (trawl::takeTerminationSignal(fd) == 0) continue;
+          window.post({}, [&signalled] { signalled = true; });
+        }
+      },
+      64 * 1024);
 }
 
 const char* fateText(trawl::LogFate fate) {
@@ -157,14 +165,17 @@ int search(int argc, char** argv) {
   }
 
   std::atomic<bool> signalled = false;
-  watchTerminationSignals(window, signalled);
+  if (const std::error_code e = watchTerminationSignals(window, signalled)) {
+    std::cerr << "cannot watch for termination signals: " << e.message() << '\n';
+    return 1;
+  }
   auto run = std::make_unique<trawl::SearchRun>(window, options);
   run->start();
   if (stopAfterMs < 0) {
     window.runUntil([&] { return signalled || (!run->running() && !run->logAwaited()); }, std::chrono::hours(24));
     run.reset();
     const int status = settleLog(*options.log);
-    return window.ranOutOfMemory ? 1 : status;
+    return window.failed ? 1 : status;
   }
   window.runUntil([&] { return bool(signalled); }, std::chrono::milliseconds(stopAfterMs));
   if (signalled) {
