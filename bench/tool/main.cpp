@@ -53,6 +53,10 @@ class ReportPrinter : public trawl::HeadlessWindow {
     failed = true;
     box("out of memory");
   }
+  void reportOutOfDescriptors() override {
+    failed = true;
+    box("out of file descriptors");
+  }
   void reportMissingFile(const std::string& path) override { box("missing: " + path); }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
     box("unreadable: " + path + ": " + reason.message());

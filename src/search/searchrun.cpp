@@ -1,6 +1,9 @@
 #include "search/searchrun.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <array>
 #include <new>
 #include <thread>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "search/report.h"
 #include "search/scanpool.h"
 #include "search/spelling.h"
+#include "util/ownedfd.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -17,6 +21,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kLabelInterval = std::chrono::milliseconds(33);
+
+// Descriptors kept while a run goes on, for the window to show its one box
+// when the files have taken every other: a box's first paint starts a
+// thread, and that thread's wake-up pipe needs descriptors of its own.
+class DescriptorReserve {
+ public:
+  // Opens what is not held yet; false, with the reason, when the system
+  // has no descriptor left for it.
+  bool fill(std::error_code& error) {
+    for (OwnedFd& fd : kept_) {
+      if (fd) continue;
+      fd = OwnedFd::open("/dev/null", O_RDONLY | O_CLOEXEC, 0, error);
+      if (!fd) return false;
+    }
+    return true;
+  }
+  void release() {
+    for (OwnedFd& fd : kept_) fd = OwnedFd();
+  }
+
+ private:
+  std::array<OwnedFd, 4> kept_;
+};
+
+bool isOutOfDescriptors(std::error_code error) {
+  return error == std::errc::too_many_files_open || error == std::errc::too_many_files_open_in_system;
+}
 
 }  // namespace
 
@@ -32,6 +63,7 @@ struct RunCore {
   std::string folder;
   std::unique_ptr<ScanPool> pool;
   LogBook* log = nullptr;  // the SearchRun's; used only before the run has ended
+  DescriptorReserve* reserve = nullptr;  // the SearchRun's; the same
 
   // Set while the run goes on; called once when it ends.
   std::function<void(bool completed)> onEnd;
@@ -58,6 +90,19 @@ struct RunCore {
     std::vector<std::string>().swap(matches);
     end(false);
     window.reportOutOfMemory();
+  }
+
+  // A file could not be opened for want of a descriptor: every later one
+  // would fail the same way, so the run ends as Stop does, with one box,
+  // shown with the descriptors kept for it.
+  void outOfDescriptors() {
+    if (ended) return;
+    std::vector<std::string>().swap(matches);
+    RunWindow& w = window;
+    DescriptorReserve& kept = *reserve;
+    end(false);
+    kept.release();
+    w.reportOutOfDescriptors();
   }
 };
 
@@ -94,6 +139,10 @@ bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name
   using Status = FileResult::Status;
   if (result.status == Status::OutOfMemory) {
     core->outOfMemory();
+    return false;
+  }
+  if (result.status == Status::Unreadable && isOutOfDescriptors(result.error)) {
+    core->outOfDescriptors();
     return false;
   }
   RunWindow& window = core->window;
@@ -206,6 +255,7 @@ struct SearchRun::Impl {
   std::shared_ptr<RunCore> current;
   std::function<void(bool)> finishedCallback;
   LogBook log;
+  DescriptorReserve reserve;
 };
 
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
@@ -238,9 +288,21 @@ void SearchRun::begin() {
   }
   const std::string needle = lowercase(text);
 
+  std::error_code noDescriptor;
+  if (!impl_->reserve.fill(noDescriptor)) {
+    if (!isOutOfDescriptors(noDescriptor)) {
+      window_.reportCannotStart(noDescriptor);
+      return;
+    }
+    impl_->reserve.release();
+    window_.reportOutOfDescriptors();
+    return;
+  }
+
   auto core = std::make_shared<RunCore>(window_, options_, needle);
   core->folder = window_.folderPath();
   core->log = &impl_->log;
+  core->reserve = &impl_->reserve;
   std::vector<std::string> names = window_.fileNames();
   const std::size_t n = names.size();
   core->pool = std::make_unique<ScanPool>(core->folder, std::move(names), needle, attentionFor(core), kLabelInterval);

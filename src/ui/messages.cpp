@@ -45,6 +45,10 @@ QString cannotStart(std::error_code reason) {
 
 QString outOfMemory() { return QStringLiteral("Out of memory: the search was stopped."); }
 
+QString outOfDescriptors() {
+  return QStringLiteral("The program has run out of file descriptors: the search was stopped.");
+}
+
 QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
 
 QString folderGone(const QString& folder) {
