@@ -3,7 +3,8 @@
 // Runs the program's own search over FOLDER, with a window that shows
 // nothing, and prints the report; every box goes to stderr as one line,
 // with --labels followed by the progress labels as they stood. When memory
-// runs out it says so in one line and exits with status 1.
+// or file descriptors run out, or no thread can be started, it says so in
+// one line and exits with status 1.
 // With --log the report is also appended to PATH, as Keep Log does, telling
 // a log that does not answer after the program's 3 s or --log-patience-ms. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr

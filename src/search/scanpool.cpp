@@ -25,8 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Ample for a worker, whose buffer is on the heap; small, so that a thread
-// that ends returns its stack to the C library's cache instead of unmapping
-// megabytes, which at the end of a run held up every thread still working.
+// that ends returns its stack to the C library's cache: unmapping megabytes
+// at the end of a run holds up every thread still working.
 constexpr std::size_t kWorkerStack = 512 * 1024;
 
 // How soon a worker asks again for the taker when memory ran out for the ask.
@@ -330,8 +330,9 @@ struct ScanPool::Shared final : HintedPool {
 
   static void work(const std::shared_ptr<Shared>& self, FileReader& reader) {
     Shared& s = *self;
-    // Making a thread maps memory; workers faulting pages in meanwhile made
-    // each creation wait, and the last worker began when the first were done.
+    // No worker begins before every worker is made: making a thread maps
+    // memory, and workers faulting pages in meanwhile make each creation
+    // wait, so that the last would begin when the first are done.
     {
       std::unique_lock lock(s.mutex);
       s.wake.wait(lock, [&] {
