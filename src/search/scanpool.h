@@ -121,7 +121,8 @@ class ScanPool {
   // the release, or the step that is open, takes what is left.
   void takeReady(bool urgent, Taker& taker);
 
-  // How many hint threads have started; any thread. For tests and the bench.
+  // How many hint threads have started; any thread once start() has
+  // returned. For tests.
   unsigned hintThreadsStarted() const;
 
  private:
