@@ -6,7 +6,7 @@
 # so the list holds on the next Debian release too.
 set -euo pipefail
 
-build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools libgl-dev)
+build=(cmake g++ make dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev)
 # The window-manager hints Qt does not set (src/ui/x11.cpp) talk to xcb.
 build+=(libxcb1-dev pkgconf)
 run=(qt6-qpa-plugins fonts-liberation)
@@ -14,6 +14,9 @@ test=(libgtest-dev strace xvfb xauth openbox xdotool x11-utils imagemagick deskt
 # Desktop tests: a window-manager close (wmctrl), screen-reader names over
 # AT-SPI on a session bus, and captions with DejaVu Sans as the only font.
 test+=(wmctrl dbus-daemon at-spi2-core python3-pyatspi fonts-dejavu-core)
+# Every shipped language: Qt's own translations beside the program's, and a
+# font for the Japanese and Chinese captions.
+test+=(qt6-translations-l10n fonts-wqy-microhei)
 # What a screen reader speaks: Orca, speaking through speech-dispatcher and
 # espeak-ng into a null sound device; unshare gives it a namespace of its own.
 test+=(orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak-ng util-linux)

@@ -33,8 +33,8 @@ wait_for() {  # name
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Races and locks inside libraries that are not built for ThreadSanitizer
-# (Qt's futexes; libdbus, GLib, libxcb); the file names only those libraries.
+# Calls made by libraries that are not built for ThreadSanitizer (Qt, GLib,
+# Xlib); the file names only those libraries, never a frame of ours.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 declare -A behind
@@ -56,8 +56,10 @@ scripts/check-test-names.sh build/test
 wait_for asan
 run_tests asan --label-exclude '^speech$'
 wait_for tsan
-# Tests that start no thread (label <layer>-threadless) give TSan nothing to see.
-run_tests tsan --label-regex '^(search|ui)$'
+# Tests that start no thread (label <layer>-threadless) give TSan nothing to see;
+# what a screen reader is told (<layer>-screenreader) needs D-Bus, which is not
+# built for it. "sanitizer": TSan still reports a race and a mutex misuse of ours.
+run_tests tsan --label-regex '^(search|ui|sanitizer)$'
 # The two trees' checks side by side: each has a private X server and namespace.
 run_tests test --label-regex '^speech$' &
 behind[speech]=$!

@@ -86,15 +86,18 @@ std::string environmentValue(const char* name) {
 }  // namespace
 
 CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& arguments) {
-  parser.setApplicationDescription(QStringLiteral("Searches every .txt file of a folder for a string."));
+  parser.setApplicationDescription(
+      QCoreApplication::translate("trawl::CommandLine", "Searches every .txt file of a folder for a string."));
   // Qt's options are single-dash words: -style, not -s -t -y -l -e.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Displays help on commandline options."));
+                                QCoreApplication::translate("trawl::CommandLine",
+                                                            "Displays help on commandline options."));
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("folder"),
-                               QStringLiteral("The folder to open in place of the last one."),
+                               QCoreApplication::translate("trawl::CommandLine",
+                                                           "The folder to open in place of the last one."),
                                QStringLiteral("[FOLDER]"));
   addQtOptions(parser);
 
@@ -104,7 +107,8 @@ CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& argum
     line.error = parser.errorText();
   } else if (parser.positionalArguments().size() > 1) {
     line.action = CommandLine::Action::Error;
-    line.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().at(1));
+    line.error = QCoreApplication::translate("trawl::CommandLine", "Unexpected argument '%1'.")
+                     .arg(parser.positionalArguments().at(1));
   } else if (parser.isSet(help)) {
     line.action = CommandLine::Action::Help;
   } else if (parser.isSet(version)) {

@@ -5,12 +5,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 #include "ui/application.h"
 #include "search/logwriter.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
+#include "ui/translations.h"
 #include "util/utf8locale.h"
 
 namespace {
@@ -46,9 +48,13 @@ int main(int argc, char* argv[]) {
   const CommandLine line = trawl::readCommandLine(parser, arguments);
   if (line.action != CommandLine::Action::Start) {
     const QCoreApplication core(argc, argv);  // for the usage line; opens no display
-    if (line.action == CommandLine::Action::Help) parser.showHelp(0);
-    if (line.action == CommandLine::Action::Version) parser.showVersion();
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(line.error), qPrintable(parser.helpText()));
+    // Read again with the translations installed, which need the application.
+    trawl::installTranslations(QLocale::system().uiLanguages());
+    QCommandLineParser translated;
+    const CommandLine told = trawl::readCommandLine(translated, arguments);
+    if (told.action == CommandLine::Action::Help) translated.showHelp(0);
+    if (told.action == CommandLine::Action::Version) translated.showVersion();
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(told.error), qPrintable(translated.helpText()));
     return 2;
   }
 
@@ -69,6 +75,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   qInstallMessageHandler(qtMessageHandler);
   trawl::setUpApplication(app);
+  trawl::installTranslations(QLocale::system().uiLanguages());
 
   // Closing the window saves the settings and abandons any run; nothing
   // after exec() may wait for a worker still blocked in a read. A log entry

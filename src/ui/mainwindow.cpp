@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <limits>
 
@@ -40,7 +41,10 @@ QString fromBytes(const std::string& bytes) {
 template <typename Control>
 Control* place(Control* control, const char* name, int left, int top, int width, int height) {
   control->setObjectName(QLatin1String(name));
-  control->setGeometry(twipsRect(left, top, width, height));
+  // Right to left, the whole layout is mirrored, not only the texts.
+  const QWidget* window = control->parentWidget();
+  control->setGeometry(
+      QStyle::visualRect(window->layoutDirection(), window->rect(), twipsRect(left, top, width, height)));
   return control;
 }
 
@@ -88,7 +92,8 @@ MainWindow::MainWindow(RunOptions options, QWidget* parent)
   // its first title or name.
   installAccessibleInterfaces();
   setObjectName(QLatin1String(ObjectName::window));
-  setWindowTitle(QStringLiteral("Trawl Mark"));
+  //: The program's name, as its title bar shows it.
+  setWindowTitle(tr("Trawl Mark"));
   setWindowIcon(QApplication::windowIcon());
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
@@ -105,30 +110,31 @@ void MainWindow::createControls(const QString& logPath) {
   driveList_ = place(new DriveList(this), ObjectName::driveList, 120, 1850, 1575, 315);
   fileList_ = place(new FileList(this), ObjectName::fileList, 1800, 120, 1575, 2040);
   const QFont findFont = windowFont(9.75);
-  findCaption_ = label(this, ObjectName::findCaption, QStringLiteral("Find:"), 3480, 120, 495, 255,
+  findCaption_ = label(this, ObjectName::findCaption, tr("Find:"), 3480, 120, 495, 255,
                        FittingLabel::Value::Caption, &findFont);
   searchBox_ = place(new QLineEdit(this), ObjectName::searchBox, 4200, 120, 1695, 285);
-  startButton_ = button(this, ObjectName::startButton, QStringLiteral("Start"), 3480, 600, 735, 255);
-  pauseButton_ = button(this, ObjectName::pauseButton, QStringLiteral("Pause"), 4320, 600, 735, 255);
-  stopButton_ = button(this, ObjectName::stopButton, QStringLiteral("Stop"), 5160, 600, 735, 255);
+  startButton_ = button(this, ObjectName::startButton, tr("Start"), 3480, 600, 735, 255);
+  pauseButton_ = button(this, ObjectName::pauseButton, tr("Pause"), 4320, 600, 735, 255);
+  stopButton_ = button(this, ObjectName::stopButton, tr("Stop"), 5160, 600, 735, 255);
   fileCountCaption_ =
-      label(this, ObjectName::fileCountCaption, QStringLiteral("Files in Folder:"), 3720, 840, 1095, 255);
+      label(this, ObjectName::fileCountCaption, tr("Files in Folder:"), 3720, 840, 1095, 255);
   fileCountLabel_ =
       label(this, ObjectName::fileCountLabel, QStringLiteral("0"), 4920, 840, 375, 255, FittingLabel::Value::Number);
   currentFileCaption_ =
-      label(this, ObjectName::currentFileCaption, QStringLiteral("Current File:"), 3480, 1200, 855, 255);
+      label(this, ObjectName::currentFileCaption, tr("Current File:"), 3480, 1200, 855, 255);
   currentFileLabel_ =
       label(this, ObjectName::currentFileLabel, QString(), 4440, 1200, 1455, 255, FittingLabel::Value::Name);
-  positionCaption_ = label(this, ObjectName::positionCaption, QStringLiteral("Bytes Read:"), 3480, 1560, 1095, 255);
+  positionCaption_ = label(this, ObjectName::positionCaption, tr("Bytes Read:"), 3480, 1560, 1095, 255);
   positionLabel_ =
       label(this, ObjectName::positionLabel, QStringLiteral("0"), 4560, 1560, 495, 255, FittingLabel::Value::Number);
-  ofCaption_ = label(this, ObjectName::ofCaption, QStringLiteral("of"), 5040, 1560, 255, 255);
+  //: Between the bytes read and the file's length: "Bytes Read: 10 of 200".
+  ofCaption_ = label(this, ObjectName::ofCaption, tr("of"), 5040, 1560, 255, 255);
   lengthLabel_ =
       label(this, ObjectName::lengthLabel, QStringLiteral("0"), 5400, 1560, 495, 255, FittingLabel::Value::Number);
-  keepLogBox_ = place(new QCheckBox(QStringLiteral("Keep Log"), this), ObjectName::keepLogBox, 3480, 1920, 1095, 255);
+  keepLogBox_ = place(new QCheckBox(tr("Keep Log"), this), ObjectName::keepLogBox, 3480, 1920, 1095, 255);
   keepLogBox_->setToolTip(logPath);
   logPath_ = logPath;
-  helpButton_ = button(this, ObjectName::helpButton, QStringLiteral("Help"), 4560, 1920, 615, 255);
+  helpButton_ = button(this, ObjectName::helpButton, tr("Help"), 4560, 1920, 615, 255);
 
   QWidget::setTabOrder(folderList_, startButton_);
   QWidget::setTabOrder(startButton_, driveList_);
@@ -145,15 +151,15 @@ void MainWindow::createControls(const QString& logPath) {
   currentFileCaption_->setBuddy(currentFileLabel_);
   positionCaption_->setBuddy(positionLabel_);
   ofCaption_->setBuddy(lengthLabel_);
-  folderList_->setAccessibleName(QStringLiteral("Folder"));
-  fileList_->setAccessibleName(QStringLiteral("Text files"));
-  driveList_->setAccessibleName(QStringLiteral("Drive"));
-  driveList_->view()->setAccessibleName(QStringLiteral("Drives"));
-  searchBox_->setAccessibleName(QStringLiteral("Find"));
-  fileCountLabel_->setAccessibleName(QStringLiteral("Files in folder"));
-  positionLabel_->setAccessibleName(QStringLiteral("Bytes read"));
-  lengthLabel_->setAccessibleName(QStringLiteral("File length"));
-  currentFileLabel_->setAccessibleName(QStringLiteral("Current file"));
+  folderList_->setAccessibleName(tr("Folder"));
+  fileList_->setAccessibleName(tr("Text files"));
+  driveList_->setAccessibleName(tr("Drive"));
+  driveList_->view()->setAccessibleName(tr("Drives"));
+  searchBox_->setAccessibleName(tr("Find"));
+  fileCountLabel_->setAccessibleName(tr("Files in folder"));
+  positionLabel_->setAccessibleName(tr("Bytes read"));
+  lengthLabel_->setAccessibleName(tr("File length"));
+  currentFileLabel_->setAccessibleName(tr("Current file"));
   // The whole pasted string is searched, not the line edit's default 32767.
   searchBox_->setMaxLength(std::numeric_limits<int>::max());
 
@@ -346,14 +352,28 @@ void MainWindow::showReport(const std::string& report) {
 }
 
 void MainWindow::post(std::chrono::milliseconds delay, std::function<void()> task) {
-  if (delay <= std::chrono::milliseconds::zero()) {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-    return;
+  {
+    const std::lock_guard lock(postedMutex_);
+    posted_.emplace_back(delay, std::move(task));
   }
-  // The timer is made on this window's thread, whichever thread asks.
-  QMetaObject::invokeMethod(
-      this, [this, delay, task = std::move(task)]() mutable { QTimer::singleShot(delay, this, std::move(task)); },
-      Qt::QueuedConnection);
+  // By name: the call carries no data of ours from this thread to the window's.
+  QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+}
+
+void MainWindow::runPosted() {
+  std::chrono::milliseconds delay;
+  std::function<void()> task;
+  {
+    const std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    delay = posted_.front().first;
+    task = std::move(posted_.front().second);
+    posted_.pop_front();
+  }
+  if (delay <= std::chrono::milliseconds::zero())
+    task();
+  else
+    QTimer::singleShot(delay, this, std::move(task));  // the timer is made on this window's thread
 }
 
 }  // namespace trawl

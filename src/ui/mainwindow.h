@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <deque>
+#include <mutex>
 
 #include "search/runwindow.h"
 #include "search/searchrun.h"
@@ -100,6 +102,10 @@ class MainWindow : public QWidget, public RunWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
+ private slots:
+  // Runs the oldest posted task; one call for each post.
+  void runPosted();
+
  private:
   // The number of text files the list shows, in the file count label.
   void showFileCount();
@@ -132,6 +138,11 @@ class MainWindow : public QWidget, public RunWindow {
   // Where a run appends its report when Keep Log is ticked.
   QString logPath_;
   QPointer<ResultsWindow> resultsWindow_;
+  // Tasks posted from any thread, waiting for this window's thread. The
+  // task crosses under this mutex, not inside Qt's event, so that every
+  // hand-over is one that ThreadSanitizer sees.
+  std::mutex postedMutex_;
+  std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> posted_;
   bool unloaded_ = false;
   // Last: destroyed first, so the run lets go of the window before the
   // widgets go (it waits for no worker).

@@ -1,6 +1,7 @@
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "ui/modalbox.h"
@@ -21,97 +22,121 @@ void showBox(QWidget* parent, const QString& text, BoxStyle style, const QString
 }
 
 void showError(QWidget* parent, const QString& text) {
-  showBox(parent, text, BoxStyle::Critical, QStringLiteral("Error"));
+  showBox(parent, text, BoxStyle::Critical, QCoreApplication::translate("trawl::messages", "Error"));
 }
 
 QString help(const QString& logPath) {
-  return QStringLiteral(
+  // The English text is kept word for word as it stands, "sting" and all;
+  // its translations are translations of it.
+  //: %1 is the log file's path.
+  return QCoreApplication::translate(
+             "trawl::messages",
              "The general purpose for this program, is to search an entire list of text files (.TXT), in one "
-             "directory, for a certain sting of text. You can keep log files (") +
-         logPath +
-         QStringLiteral(
-             "), and you can pause the actions of the process. Remember, that it could take a long time to "
-             "search through many different text files, especially large ones, and you may want to turn on "
-             "the log, for bigger jobs.");
+             "directory, for a certain sting of text. You can keep log files (%1), and you can pause the actions "
+             "of the process. Remember, that it could take a long time to search through many different text "
+             "files, especially large ones, and you may want to turn on the log, for bigger jobs.")
+      .arg(logPath);
 }
 
-QString emptySearchString() { return QStringLiteral("You must first enter a text string to search for."); }
+QString emptySearchString() {
+  return QCoreApplication::translate("trawl::messages", "You must first enter a text string to search for.");
+}
 
-QString paused() { return QStringLiteral("Click \"OK\" to unpause."); }
+QString paused() { return QCoreApplication::translate("trawl::messages", "Click \"OK\" to unpause."); }
 
 QString cannotStart(std::error_code reason) {
-  return QStringLiteral("Cannot start the search: %1").arg(reasonText(reason));
+  return QCoreApplication::translate("trawl::messages", "Cannot start the search: %1").arg(reasonText(reason));
 }
 
-QString outOfMemory() { return QStringLiteral("Out of memory: the search was stopped."); }
+QString outOfMemory() {
+  return QCoreApplication::translate("trawl::messages", "Out of memory: the search was stopped.");
+}
 
 QString outOfDescriptors() {
-  return QStringLiteral("The program has run out of file descriptors: the search was stopped.");
+  return QCoreApplication::translate("trawl::messages",
+                                     "The program has run out of file descriptors: the search was stopped.");
 }
 
-QString missingFile(const QString& path) { return QStringLiteral("Cannot find required file: ") + path; }
+QString missingFile(const QString& path) {
+  return QCoreApplication::translate("trawl::messages", "Cannot find required file: %1").arg(path);
+}
 
 QString folderGone(const QString& folder) {
-  return QStringLiteral("Cannot find the folder: %1 (it was moved or removed during the search)").arg(folder);
+  return QCoreApplication::translate(
+      "trawl::messages", "Cannot find the folder: %1 (it was moved or removed during the search)")
+      .arg(folder);
 }
 
 QString unreadableFile(const QString& path, std::error_code reason) {
-  return QStringLiteral("Cannot read file: %1 (%2)").arg(path, reasonText(reason));
+  return QCoreApplication::translate("trawl::messages", "Cannot read file: %1 (%2)").arg(path, reasonText(reason));
 }
 
 QString logFailed(const QString& path, std::error_code reason) {
-  return QStringLiteral("Cannot write to log file: %1 (%2)").arg(path, reasonText(reason));
+  return QCoreApplication::translate("trawl::messages", "Cannot write to log file: %1 (%2)")
+      .arg(path, reasonText(reason));
 }
 
-QString logNotResponding(const QString& path) { return QStringLiteral("The log is not responding: ") + path; }
+QString logNotResponding(const QString& path) {
+  return QCoreApplication::translate("trawl::messages", "The log is not responding: %1").arg(path);
+}
 
 QString folderNotOpened(const QString& path, std::error_code reason) {
-  return QStringLiteral("Cannot open folder: %1 (%2)").arg(path, reasonText(reason));
+  return QCoreApplication::translate("trawl::messages", "Cannot open folder: %1 (%2)").arg(path, reasonText(reason));
 }
 
-QString folderNotResponding(const QString& path) { return QStringLiteral("Folder not responding: ") + path; }
+QString folderNotResponding(const QString& path) {
+  return QCoreApplication::translate("trawl::messages", "Folder not responding: %1").arg(path);
+}
 
 QString driveNotReady(const QString& drive) {
-  return QStringLiteral("Drive not ready: %1").arg(drive);
+  return QCoreApplication::translate("trawl::messages", "Drive not ready: %1").arg(drive);
 }
 
 QString settingsNotSaved(const QString& reason) {
-  return QStringLiteral("Cannot save the settings: %1").arg(reason);
+  return QCoreApplication::translate("trawl::messages", "Cannot save the settings: %1").arg(reason);
 }
 
 QString settingsNotRead(const QString& reason) {
-  return QStringLiteral("Cannot read the settings: %1; the defaults are used").arg(reason);
+  return QCoreApplication::translate("trawl::messages", "Cannot read the settings: %1; the defaults are used")
+      .arg(reason);
 }
 
 QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason) {
   switch (fate) {
     case LogFate::Written:
-      return QStringLiteral("the log entry pending at the end was written: %1").arg(path);
+      return QCoreApplication::translate("trawl::messages", "the log entry pending at the end was written: %1")
+          .arg(path);
     case LogFate::Failed:
-      return QStringLiteral("the log entry pending at the end could not be written: %1 (%2)").arg(path, reasonText(reason));
+      return QCoreApplication::translate(
+          "trawl::messages", "the log entry pending at the end could not be written: %1 (%2)")
+          .arg(path, reasonText(reason));
     case LogFate::CutBack:
-      return QStringLiteral("the log entry pending at the end was cut back, so the log holds only whole entries: %1")
+      return QCoreApplication::translate(
+          "trawl::messages", "the log entry pending at the end was cut back, so the log holds only whole entries: %1")
           .arg(path);
     case LogFate::Queued:
     case LogFate::NotWritten:
-      return QStringLiteral("the log entry queued at the end was not written: %1").arg(path);
+      return QCoreApplication::translate("trawl::messages", "the log entry queued at the end was not written: %1")
+          .arg(path);
     case LogFate::Writing:
       break;
   }
-  return QStringLiteral("the log did not answer at the end; its next append cuts back what this one left: %1")
+  return QCoreApplication::translate(
+      "trawl::messages", "the log did not answer at the end; its next append cuts back what this one left: %1")
       .arg(path);
 }
 
 QString fileNotOpened(const QString& path, const QString& reason) {
-  return QStringLiteral("Cannot open file: %1 (%2)").arg(path, reason);
+  return QCoreApplication::translate("trawl::messages", "Cannot open file: %1 (%2)").arg(path, reason);
 }
 
 QString folderNotShown(const QString& path, const QString& reason) {
-  return QStringLiteral("Cannot open the folder of file: %1 (%2)").arg(path, reason);
+  return QCoreApplication::translate("trawl::messages", "Cannot open the folder of file: %1 (%2)").arg(path, reason);
 }
 
 QString reportNotSaved(const QString& path, std::error_code reason) {
-  return QStringLiteral("Cannot save the report to: %1 (%2)").arg(path, reasonText(reason));
+  return QCoreApplication::translate("trawl::messages", "Cannot save the report to: %1 (%2)")
+      .arg(path, reasonText(reason));
 }
 
 }  // namespace trawl::messages

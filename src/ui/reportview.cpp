@@ -1,6 +1,7 @@
 #include "ui/reportview.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -37,7 +38,9 @@ constexpr int kLinesPerParagraph = 64;
 // How long the menu waits to learn whether a found file still exists.
 constexpr std::chrono::milliseconds kExistenceLimit{500};
 
-QString noProgram() { return QStringLiteral("no program to open it was found"); }
+QString noProgram() {
+  return QCoreApplication::translate("trawl::ReportView", "no program to open it was found");
+}
 
 void openWithDesktop(const QString& path, const std::function<void(QString)>& failed) {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) failed(noProgram());
@@ -57,14 +60,16 @@ void showWithFileManager(const QString& path, const std::function<void(QString)>
     if (!watcher->isError()) return;
     const QString folder = QString::fromStdString(folderOf(path.toStdString()));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-      failed(QStringLiteral("no file manager answered (%1), and %2").arg(watcher->error().message(), noProgram()));
+      failed(QCoreApplication::translate("trawl::ReportView", "no file manager answered (%1), and %2")
+                 .arg(watcher->error().message(), noProgram()));
   });
 }
 
 QString chooseFile(QWidget* parent) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report As"),
+  return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("trawl::ReportView", "Save Report As"),
                                       QDir::home().filePath(QStringLiteral("Trawlmark Results.txt")),
-                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+                                      QCoreApplication::translate("trawl::ReportView",
+                                                                  "Text files (*.txt);;All files (*)"));
 }
 
 // The report's line that `at` is on: a paragraph holds several.
@@ -158,14 +163,14 @@ QMenu* ReportView::menuForLine(const QTextCursor& at) {
       if (view) view->failed(text(path, reason));
     };
   };
-  add(ActionName::openFile, QStringLiteral("Open File"), [this, path, tell] {
+  add(ActionName::openFile, tr("Open File"), [this, path, tell] {
     desktop_.openFile(path, tell(messages::fileNotOpened, path));
   })->setEnabled(!path.isEmpty());
-  add(ActionName::openContainingFolder, QStringLiteral("Open Containing Folder"), [this, path, tell] {
+  add(ActionName::openContainingFolder, tr("Open Containing Folder"), [this, path, tell] {
     desktop_.showInFolder(path, tell(messages::folderNotShown, path));
   })->setEnabled(!path.isEmpty());
   menu->addSeparator();
-  add(ActionName::saveReportAs, QStringLiteral("Save Report As\u2026"), [this] { saveReportAs(); });
+  add(ActionName::saveReportAs, tr("Save Report As…"), [this] { saveReportAs(); });
   return menu;
 }
 

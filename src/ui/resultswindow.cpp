@@ -1,6 +1,7 @@
 #include "ui/resultswindow.h"
 
 #include <QPixmap>
+#include <QStyle>
 
 #include "ui/accessibility.h"
 #include "ui/reportview.h"
@@ -13,7 +14,7 @@ ResultsWindow::ResultsWindow() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindow
   installAccessibleInterfaces();  // as in the main window: before its name
   setObjectName(QLatin1String(ObjectName::window));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Text Search Results"));
+  setWindowTitle(tr("Text Search Results"));
   // Without an icon of its own a window bears the application's.
   QPixmap none(16, 16);
   none.fill(Qt::transparent);
@@ -24,8 +25,8 @@ ResultsWindow::ResultsWindow() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindow
 
   reportView_ = new ReportView(this);
   reportView_->setObjectName(QLatin1String(ObjectName::reportView));
-  reportView_->setAccessibleName(QStringLiteral("Report"));
-  reportView_->setGeometry(twipsRect(0, 0, 4215, 2775));
+  reportView_->setAccessibleName(tr("Report"));
+  reportView_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), twipsRect(0, 0, 4215, 2775)));
   reportView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   reportView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   reportView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,9 @@ set -euo pipefail
 program=$1 version=$2 row=$3
 here=$(dirname "$(realpath "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The program speaks English here, whatever language the session asks for:
+# the scripts compare its English texts.
+export LANGUAGE=en
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-cli-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +56,24 @@ case $row in
     expect_status 0
     [ -z "$err" ] || fail "help wrote to stderr: $err"
     [[ $out == *"Usage: "*"trawlmark [options] [FOLDER]"* && $out == *"-v, --version"* && $out == *"folder "*"The folder to open"* ]] || fail "help reads: $out"
+    ;;
+  help-in-german)
+    # The user's language list, German first; Qt's own texts (the usage line,
+    # --version's) come from Qt's translation when it is installed.
+    run_without_display LANGUAGE=de:en --help
+    expect_status 0
+    [[ $out == *"Durchsucht jede .txt-Datei eines Ordners nach einer Zeichenkette."* &&
+       $out == *"-h, --help     Zeigt die Hilfe zu den Befehlszeilenoptionen an."* ]] || fail "help reads: $out"
+    ;;
+  errors-in-russian)
+    run_without_display LANGUAGE=ru "$work" "$HOME"
+    expect_status 2
+    [ "$(head -n 1 "$work/err")" = "Неожиданный аргумент «$HOME»." ] || fail "stderr begins: $(head -n 1 "$work/err")"
+    ;;
+  english-first)
+    # English, the source, wins where it comes first.
+    run_without_display LANGUAGE=en:de --help
+    [[ $out == *"Searches every .txt file of a folder for a string."* ]] || fail "help reads: $out"
     ;;
   version | version-short)
     [ "$row" = version ] && option=--version || option=-v

@@ -76,4 +76,27 @@ expect "label|Current file|b.txt"
 expect "label|File length|3"
 echo "read over AT-SPI:"
 grep -E '^(list|combo box|text|label)\|' "$work/tree.txt" | sort -u
+
+# In German, as a German session asks for it: the same controls, the names in
+# the language (the object names stay, see tests/ui/translations_test.cpp).
+kill -TERM "${pids[-1]}"
+wait "${pids[-1]}" || fail "the program did not end on SIGTERM"
+LANGUAGE=de "$program" >"$work/program-de.log" 2>&1 &
+pids+=($!)
+wait_for "the German main window" window_named "Trawl Mark"
+wait_for "the German names on the accessibility bus" \
+  sh -c "'$python' '$here/atspi_names.py' Trawlmark | grep -qxF 'list|Ordner|'"
+read_tree
+expect "list|Ordner|"
+expect "list|Textdateien|"
+expect "combo box|Laufwerk|"
+expect "list|Laufwerke|"
+expect "label|Suche:|"
+expect "text|Suchen|"
+expect "label|Dateien im Ordner|2"
+expect "label|Aktuelle Datei|"
+expect "label|Gelesene Bytes|0"
+expect "label|Dateigröße|0"
+echo "read over AT-SPI in German:"
+grep -E '^(list|combo box|text|label)\|' "$work/tree.txt" | sort -u
 echo "PASS"

@@ -1,6 +1,9 @@
 # What the end-to-end scripts share; sourced, never run.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The program speaks English here, whatever language the session asks for:
+# the scripts compare its English texts.
+export LANGUAGE=en
 
 # Polls a command for up to 30 s.
 wait_for() {  # what, command...

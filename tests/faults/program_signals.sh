@@ -5,6 +5,9 @@
 #   program_signals.sh TRAWLMARK SIGNAL
 set -uo pipefail
 program=$1 signal=$2
+# The program speaks English here, whatever language the session asks for:
+# the scripts compare its English texts.
+export LANGUAGE=en
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-signals-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -40,6 +40,21 @@ for line in "Name=Search Text Files Here" "Exec=trawlmark %F" "Selection=s" "Ext
   grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
 done
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
+# The desktop's names in every language the program speaks.
+metainfo=$stage/usr/share/metainfo/$app.metainfo.xml
+for language in cs de es fr it ja nl pl pt_BR ru tr zh_CN; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=." "$stage/usr/share/applications/$app.desktop" ||
+      fail "the desktop entry has no $key in $language"
+  done
+  grep -q "^Name\[$language\]=." "$stage/usr/share/kio/servicemenus/$app.desktop" ||
+    fail "the service menu's action has no name in $language"
+  grep -q "^Name\[$language\]=." "$nemo" || fail "the Nemo action has no name in $language"
+  grep -q "^Comment\[$language\]=." "$nemo" || fail "the Nemo action has no comment in $language"
+  grep -q "<summary xml:lang=\"$language\">" "$metainfo" || fail "the metadata has no summary in $language"
+  [ "$(grep -c "<p xml:lang=\"$language\">" "$metainfo")" -eq 2 ] ||
+    fail "the metadata's description is not in $language, both paragraphs"
+done
 grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
 file_id=$(grep -o "<launchable type=\"desktop-id\">[^<]*" "$stage/usr/share/metainfo/$app.metainfo.xml" | sed 's/.*>//')
 [ "$file_id" = "$app.desktop" ] || fail "metadata launches $file_id"

@@ -35,13 +35,16 @@ grep -E '^[EW]: ' "$build.lintian.log" && fail "lintian reports errors or warnin
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
 
 echo "== control"
-dpkg-deb -f "$deb" Package Version Section Depends Suggests
+dpkg-deb -f "$deb" Package Version Section Depends Recommends Suggests
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "section $(dpkg-deb -f "$deb" Section)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libc6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
   [[ ", $depends," == *", $need"[\ ,]* ]] || fail "Depends lacks $need: $depends"
 done
+# Qt's own translations, for the edit menu and the file dialog in the program's language.
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] ||
+  fail "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not qt6-translations-l10n"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT

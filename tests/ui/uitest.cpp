@@ -28,6 +28,15 @@ class WindowEnvironment : public testing::Environment {
     ::setenv("XDG_CONFIG_HOME", g_root->mkdir("config").c_str(), 1);
     ::setenv("XDG_STATE_HOME", g_root->mkdir("state").c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#if defined(__SANITIZE_THREAD__)
+    // No bus, whatever the desktop offers (a session bus, dbus-launch, the
+    // accessibility bus): libdbus is not built for ThreadSanitizer, which
+    // then reports its locking as errors of ours. Qt's accessibility bridge
+    // stays down; what it is told is tested in the other trees.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    ::unsetenv("AT_SPI_BUS_ADDRESS");
+    ::unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+#endif
 
     g_root->write("home/A.TXT", "alpha");
     g_root->write("home/b.txt", "beta needle");
