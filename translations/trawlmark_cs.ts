@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Zprávu nelze uložit do: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programu došly popisovače souborů: hledání bylo zastaveno.</translation>
+    </message>
 </context>
 </TS>

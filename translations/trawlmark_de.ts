@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Der Bericht kann nicht gespeichert werden unter: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Dem Programm sind die Dateideskriptoren ausgegangen: Die Suche wurde abgebrochen.</translation>
+    </message>
 </context>
 </TS>

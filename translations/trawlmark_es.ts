@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>No se puede guardar el informe en: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>El programa se ha quedado sin descriptores de archivo: se detuvo la búsqueda.</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Impossible d&apos;enregistrer le rapport dans&#xa0;: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Le programme n&apos;a plus de descripteurs de fichier&#xa0;: la recherche a été arrêtée.</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Impossibile salvare il rapporto in: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Il programma ha esaurito i descrittori di file: la ricerca è stata fermata.</translation>
+    </message>
 </context>
 </TS>

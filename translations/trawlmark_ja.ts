@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>レポートを保存できません: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>ファイル記述子が不足したため検索を停止しました。</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Kan het rapport niet opslaan in: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Het programma heeft geen bestandsdescriptors meer: het zoeken is gestopt.</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Nie można zapisać raportu do: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programowi zabrakło deskryptorów plików: wyszukiwanie zostało zatrzymane.</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Não foi possível salvar o relatório em: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>O programa ficou sem descritores de arquivo: a busca foi interrompida.</translation>
+    </message>
 </context>
 </TS>

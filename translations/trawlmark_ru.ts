@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Не удалось сохранить отчёт в: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>У программы закончились файловые дескрипторы: поиск остановлен.</translation>
+    </message>
 </context>
 </TS>

@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>Rapor şuraya kaydedilemiyor: %1 (%2)</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programın dosya tanımlayıcıları tükendi: arama durduruldu.</translation>
+    </message>
 </context>
 </TS>

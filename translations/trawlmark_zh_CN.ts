@@ -246,5 +246,9 @@
         <source>Cannot save the report to: %1 (%2)</source>
         <translation>无法将报告保存到：%1（%2）</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>程序的文件描述符已用尽：搜索已停止。</translation>
+    </message>
 </context>
 </TS>
