@@ -36,7 +36,7 @@ class HintedPool {
 class ReadHints : public std::enable_shared_from_this<ReadHints> {
  public:
   // When hints are made: while the workers' reads wait for the disk, or
-  // (for tests) for every file from the first wait on, in memory or not.
+  // (for tests) for every file, in memory or not.
   enum class When { WhileReadsWait, Always };
 
   // Makes no thread. Made before the pool's first worker starts, so that

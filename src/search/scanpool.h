@@ -39,10 +39,6 @@ class ScanPool {
     std::int64_t scanned = 0;  // bytes searched without a match so far
   };
 
-  // What the taker does with the files as takeReady() hands them over, on
-  // the taker's thread, in this order: take() for each finished file in
-  // list order, then either allTaken() once the last file is taken or
-  // front() for the first file not finished.
   // What take() says: go on, or the run has ended meanwhile (inside a box)
   // and nothing more is handed over in this step.
   enum class AfterTake { GoOn, RunEnded };
@@ -50,6 +46,10 @@ class ScanPool {
   // for the taker again once the interval has passed.
   enum class FrontShown { Shown, TooSoon };
 
+  // What the taker does with the files as takeReady() hands them over, on
+  // the taker's thread, in this order: take() for each finished file in
+  // list order, then either allTaken() once the last file is taken or
+  // front() for the first file not finished.
   class Taker {
    public:
     // File `index` (`name` as listed) is finished; `result` is good until
