@@ -28,7 +28,7 @@
 #include <string>
 
 #include "search/headlesswindow.h"
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 #include "search/searchrun.h"
 #include "util/folderlisting.h"
 #include "util/detachedthread.h"

@@ -1,13 +1,16 @@
-// How long a large report takes to appear in the results window, and to
-// scroll to its end and select it whole there: the main window's own
-// hand-over (showReport) on the platform the environment names (offscreen
-// for figures that do not depend on a display), each step ending with the
-// window painted.
+// How long a large report takes to appear in the results window, to scroll
+// to its end and select it whole there, and, copied, to be ready for the
+// first paste: the main window's own hand-over (showReport) on the platform
+// the environment names (offscreen for figures that do not depend on a
+// display), each step ending with the window painted. The first paste asks
+// the copy for its text, as a pasting program asks for the clipboard's.
 //
 // Usage: trawl-report-bench [PATHS] [ROUNDS]   (defaults 100000 and 5)
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -46,9 +49,9 @@ int main(int argc, char* argv[]) {
 
   trawl::RunOptions options;
   options.logPath = "/dev/null";
-  std::vector<double> shown, replaced, scrolled, selected;
+  std::vector<double> shown, replaced, scrolled, selected, copied, firstPaste, secondPaste;
   int scrollRange = 0;
-  qsizetype selectedLength = 0;
+  qsizetype selectedLength = 0, pastedLength = 0;
   for (int round = 0; round < rounds; ++round) {
     trawl::MainWindow form(options);
     QElapsedTimer timer;
@@ -75,6 +78,16 @@ int main(int argc, char* argv[]) {
     window->repaint();
     selected.push_back(millisecondsOf(timer));
     selectedLength = view->textCursor().selectedText().size();
+
+    timer.restart();
+    view->copy();
+    copied.push_back(millisecondsOf(timer));
+    timer.restart();
+    pastedLength = QApplication::clipboard()->mimeData()->text().size();
+    firstPaste.push_back(millisecondsOf(timer));
+    timer.restart();
+    pastedLength = QApplication::clipboard()->mimeData()->text().size();
+    secondPaste.push_back(millisecondsOf(timer));
     window->close();
     QApplication::processEvents();
   }
@@ -83,6 +96,11 @@ int main(int argc, char* argv[]) {
   std::printf("shown (again)  %8.1f ms\n", median(replaced));
   std::printf("scrolled to end%8.1f ms\n", median(scrolled));
   std::printf("select all     %8.1f ms\n", median(selected));
-  std::printf("(scroll range %d; %lld characters selected)\n", scrollRange, static_cast<long long>(selectedLength));
+  std::printf("copied         %8.1f ms\n", median(copied));
+  std::printf("first paste   %8.1f ms\n", median(firstPaste));
+  std::printf("second paste  %8.1f ms\n", median(secondPaste));
+  std::printf("copy to paste %8.1f ms\n", median(copied) + median(firstPaste));
+  std::printf("(scroll range %d; %lld characters selected, %lld pasted)\n", scrollRange,
+              static_cast<long long>(selectedLength), static_cast<long long>(pastedLength));
   return 0;
 }

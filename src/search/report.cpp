@@ -71,29 +71,66 @@ std::string buildReport(const std::string& searchString, const std::vector<std::
 
 namespace {
 
-// The locale's long time format always has seconds; drop its time-zone
-// field ('t' outside quotes) and the spacing it leaves.
-QString timeFormatWithoutZone() {
-  const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u't') continue;
-    out += c;
-  }
-  return out.trimmed();
+// Around a time-zone field and nothing else: "(t)" in Catalan, "[t]" in
+// Chinese.
+bool enclosesAlone(QChar open, QChar close) {
+  return (open == u'(' && close == u')') || (open == u'[' && close == u']') ||
+         (open == u'\uff08' && close == u'\uff09');
+}
+
+// What separates a field from the one before it: spaces (no-break ones too)
+// and commas.
+bool isSeparator(QChar c) {
+  return c == u' ' || c == u',' || c == u'\u00a0' || c == u'\u202f' || c == u'\u060c' || c == u'\uff0c';
 }
 
 }  // namespace
 
-std::string timeOfDayText() {
-  const QString text = QLocale::system().toString(QTime::currentTime(), timeFormatWithoutZone());
-  return text.toLower().toStdString();
+QString timeFormatWithoutZone(const QString& format) {
+  // Unquoted letters are fields; a quoted text is kept as it is. QLocale
+  // passes CLDR's flexible day period ("B": morning, noon, ...) through as
+  // a literal letter; the locale's AM/PM text stands in for it.
+  QString out;
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format.at(i);
+    if (c == u'\'') quoted = !quoted;
+    if (quoted || (c != u't' && c != u'B' && c != u'b')) {
+      out += c;
+      continue;
+    }
+    qsizetype end = i;
+    while (end + 1 < format.size() && format.at(end + 1) == c) ++end;
+    if (c != u't') {
+      out += QStringLiteral("AP");
+      i = end;
+      continue;
+    }
+    // The zone field goes with its brackets and the separator before it,
+    // or after it when it comes first.
+    qsizetype after = end + 1;
+    if (!out.isEmpty() && after < format.size() && enclosesAlone(out.back(), format.at(after))) {
+      out.chop(1);
+      ++after;
+    }
+    while (!out.isEmpty() && isSeparator(out.back())) out.chop(1);
+    if (out.isEmpty())
+      while (after < format.size() && isSeparator(format.at(after))) ++after;
+    i = after - 1;
+  }
+  return out.trimmed();
 }
 
-std::string logRecord(const std::string& report) {
-  return report + "\n" + std::string(36, '-');
+std::string timeOfDayText(const QLocale& locale, const QTime& time) {
+  return locale.toString(time, timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat))).toLower().toStdString();
+}
+
+std::string timeOfDayText() { return timeOfDayText(QLocale::system(), QTime::currentTime()); }
+
+std::string logEntry(std::string report) {
+  // buildReport leaves room for this, so the report is not moved to add it.
+  report += "\n------------------------------------\n";
+  return report;
 }
 
 }  // namespace trawl

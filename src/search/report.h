@@ -1,7 +1,11 @@
 #pragma once
+#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QLocale;
+class QTime;
 
 namespace trawl {
 
@@ -22,9 +26,16 @@ std::string visibleText(std::string_view text);
 // The time of day in the user's locale format, with seconds and without a
 // time zone, lowercased (so AM/PM come out as am/pm).
 std::string timeOfDayText();
+// The same for `locale` at `time`.
+std::string timeOfDayText(const QLocale& locale, const QTime& time);
+// A QLocale time format without its time-zone field and what belongs to it
+// alone: the brackets around it, the separator before it (after it, when it
+// comes first). A day period that QLocale cannot show becomes its AM/PM.
+QString timeFormatWithoutZone(const QString& format);
 
-// What a logged run appends: the report, a line feed, the separator line.
-// AppendToFile adds the final line feed.
-std::string logRecord(const std::string& report);
+// What a logged run appends, whole: the report, a line feed, the separator
+// line (36 hyphens) and a line feed. Takes the report to add to it in place,
+// so that a report moved in is not copied.
+std::string logEntry(std::string report);
 
 }  // namespace trawl

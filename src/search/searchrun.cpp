@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/logwriter.h"
+#include "search/logbook.h"
 #include "search/report.h"
 #include "search/scanpool.h"
 #include "search/spelling.h"
@@ -63,6 +63,7 @@ struct RunCore {
   std::string folder;
   std::unique_ptr<ScanPool> pool;
   LogBook* log = nullptr;  // the SearchRun's; used only before the run has ended
+  std::string logPath;     // the SearchRun's
   DescriptorReserve* reserve = nullptr;  // the SearchRun's; the same
 
   // Set while the run goes on; called once when it ends.
@@ -160,19 +161,16 @@ bool reportFailure(const std::shared_ptr<RunCore>& core, const std::string& name
   return !core->ended;
 }
 
-// Queues the report's entry for the log; what becomes of it is told later,
-// once the append has ended or its patience has run out.
-void keepInLog(RunCore& core, const std::string& report) {
-  core.log->append(logRecord(report), core.options.logPath.empty() ? defaultLogPath() : core.options.logPath);
-}
-
-// The report is shown at once, whatever the log does.
+// The report is shown at once, whatever the log does; then it goes to the
+// log, moved: what becomes of its entry is told later, once the append has
+// ended or its patience has run out.
 void runReportStage(RunCore& core) {
   const std::string time = core.options.timeOfDay ? core.options.timeOfDay() : timeOfDayText();
-  const std::string report = buildReport(core.needle, core.matches, time);
-  if (core.window.keepLog()) keepInLog(core, report);
-  core.window.showReport(report);
+  std::string report = buildReport(core.needle, core.matches, time);
   core.matches.clear();
+  const bool keep = core.window.keepLog();
+  core.window.showReport(report);
+  if (keep) core.log->append(logEntry(std::move(report)), core.logPath);
 }
 
 // One look at the run from the user-interface thread: the files finished
@@ -259,7 +257,10 @@ struct SearchRun::Impl {
 };
 
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
-    : window_(window), options_(std::move(options)), impl_(std::make_unique<Impl>(*this, window_, options_)) {}
+    : window_(window),
+      options_(std::move(options)),
+      logPath_(options_.logPath.empty() ? defaultLogPath() : options_.logPath),
+      impl_(std::make_unique<Impl>(*this, window_, options_)) {}
 
 SearchRun::~SearchRun() { stop(); }
 
@@ -302,6 +303,7 @@ void SearchRun::begin() {
   auto core = std::make_shared<RunCore>(window_, options_, needle);
   core->folder = window_.folderPath();
   core->log = &impl_->log;
+  core->logPath = logPath_;
   core->reserve = &impl_->reserve;
   std::vector<std::string> names = window_.fileNames();
   const std::size_t n = names.size();

@@ -54,6 +54,10 @@ class SearchRun {
 
   bool running() const;
 
+  // Where the log is kept: RunOptions::logPath, or defaultLogPath() as it
+  // was when the SearchRun was made.
+  const std::string& logPath() const { return logPath_; }
+
   // A completed run's log entry has been told neither its outcome nor a
   // stall: a program that ends by itself waits for this to clear.
   bool logAwaited() const;
@@ -84,6 +88,7 @@ class SearchRun {
 
   RunWindow& window_;
   const RunOptions options_;
+  const std::string logPath_;
   std::unique_ptr<Impl> impl_;
 };
 

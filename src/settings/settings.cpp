@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 #include <chrono>
 #include <string>
 
-#include "util/appendfile.h"
+#include "util/fileio.h"
 #include "util/fileerror.h"
 #include "util/paths.h"
 #include "util/replacefile.h"
@@ -41,8 +42,7 @@ constexpr auto kStaleLockAge = 5s;
 // The largest store that is read or written. Its own values take a few
 // hundred bytes. A write reads the store, writes it and reads it back, which
 // for a store of this size, however many its keys, takes a fraction of the
-// lock's second; a store of 100 MB kept the closing window waiting for 5 s
-// to half a minute.
+// lock's second; at 100 MB it takes the closing window 5 s to half a minute.
 constexpr qint64 kLargestStore = 256 * 1024;
 
 std::string bytesOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -68,6 +68,8 @@ struct StoreTarget {
   mode_t mode = 0;
   qint64 size = 0;
   QString problem;  // not empty: neither read nor written, and why
+  QString damage;   // not empty: lines that do not read as themselves (mendRunOnLines)
+  std::string mended;  // when damaged: the bytes with each line read as itself
 
   bool linked() const { return file != store; }
   // "the settings file X", and where its link leads.
@@ -79,6 +81,119 @@ struct StoreTarget {
 
 QString cannotRead(const StoreTarget& target, std::error_code error) {
   return QStringLiteral("%1 cannot be read (%2)").arg(target.named(), reasonOf(error));
+}
+
+// The store's bytes, read without blocking; empty when they cannot be read
+// (the other checks say why).
+std::string bytesOfStore(const std::string& file) {
+  std::string bytes;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestStore) {
+    bytes.resize(static_cast<std::size_t>(kLargestStore) + 1);
+    std::size_t size = 0;
+    for (ssize_t n; size < bytes.size() && (n = ::read(fd, bytes.data() + size, bytes.size() - size)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        size = 0;
+        break;
+      }
+      size += static_cast<std::size_t>(n);
+    }
+    bytes.resize(size);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// A line that QSettings reads as a section header or a key of its own.
+bool holdsASetting(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  return start != std::string_view::npos && (line[start] == '[' || line.find('=') != std::string_view::npos);
+}
+
+// Lines that the store's reader takes as one, as QSettings' INI reader does:
+// a quote runs on over line breaks until it is closed, and a backslash
+// carries the line break after it. When a header or a key is thus taken
+// into the line before it, its section would be lost, or written back folded
+// into one value. Each such line is mended in `bytes` so that it ends where
+// its text does (its quote closed, its last backslash kept as a character),
+// and the first one is described in `damage`.
+void mendRunOnLines(std::string& bytes, QString* damage) {
+  std::size_t at = bytes.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+  int line = 1;
+  while (at < bytes.size()) {
+    if (isLineBreak(bytes[at]) || bytes[at] == ' ' || bytes[at] == '\t') {
+      if (bytes[at] == '\n') ++line;
+      ++at;
+      continue;
+    }
+    // One logical line from `at`; `firstBreak` is where its first physical
+    // line ends when the logical line runs on over it.
+    bool inQuotes = false;
+    bool comment = bytes[at] == ';';
+    bool quoteOpenAtBreak = false, escapedBreak = false;
+    std::size_t firstBreak = std::string::npos;
+    std::size_t i = at;
+    for (; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (comment) {
+        if (isLineBreak(c)) break;
+      } else if (c == '"') {
+        inQuotes = !inQuotes;
+      } else if (c == '\\' && i + 1 < bytes.size()) {
+        ++i;
+        if (isLineBreak(bytes[i]) && firstBreak == std::string::npos) {
+          firstBreak = i;
+          escapedBreak = true;
+          quoteOpenAtBreak = inQuotes;
+        }
+        if (i + 1 < bytes.size() && isLineBreak(bytes[i]) && isLineBreak(bytes[i + 1]) && bytes[i] != bytes[i + 1]) ++i;
+      } else if (c == ';' && !inQuotes) {
+        break;
+      } else if (isLineBreak(c)) {
+        if (!inQuotes) break;
+        if (firstBreak == std::string::npos) {
+          firstBreak = i;
+          quoteOpenAtBreak = true;
+        }
+      }
+    }
+    if (firstBreak != std::string::npos) {
+      // The lines taken in, and whether one of them holds a setting.
+      const std::string_view runOn = std::string_view(bytes).substr(firstBreak, i - firstBreak);
+      bool swallowsASetting = false;
+      for (std::size_t from = 0; from < runOn.size() && !swallowsASetting;) {
+        const std::size_t start = from + 1;  // the line after the break at `from`
+        const std::size_t end = std::min(runOn.find_first_of("\r\n", start), runOn.size());
+        swallowsASetting = holdsASetting(runOn.substr(start, end - start));
+        from = end;
+      }
+      if (swallowsASetting) {
+        if (damage && damage->isEmpty()) {
+          const std::string_view taken = runOn.substr(0, runOn.find_last_not_of(" \t\r\n") + 1);
+          const int last = line + static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
+          *damage = QStringLiteral("lines %1 to %2 read as one, since line %1 %3")
+                        .arg(line)
+                        .arg(last)
+                        .arg(escapedBreak ? QStringLiteral("ends in a backslash")
+                                          : QStringLiteral("opens a quote that it does not close"));
+        }
+        // The backslash before the break becomes a character of its own.
+        std::string end = escapedBreak ? "\\" : "";
+        if (quoteOpenAtBreak) end += '"';
+        bytes.insert(firstBreak, end);
+        at = firstBreak + end.size();
+        continue;
+      }
+    }
+    line += static_cast<int>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
+    at = i;
+  }
 }
 
 StoreTarget inspect(const QString& storeFile) {
@@ -113,7 +228,42 @@ StoreTarget inspect(const QString& storeFile) {
   target.exists = true;
   target.mode = st.st_mode;
   target.size = st.st_size;
+  std::string bytes = bytesOfStore(target.file);
+  QString damage;
+  mendRunOnLines(bytes, &damage);
+  if (!damage.isEmpty()) {
+    target.damage = QStringLiteral("%1 is damaged: %2").arg(target.named(), damage);
+    target.mended = std::move(bytes);
+  }
   return target;
+}
+
+// Keeps the store's bytes as they are now beside it, as "<file>.damaged"
+// (or "-2", "-3", ... when that holds other bytes), before a mended store
+// replaces them; a copy of the same bytes is kept once. Written under a name
+// of its own and linked into place, so a copy is whole or not there.
+std::error_code keepUntouchedCopy(const StoreTarget& target, std::string* copy) {
+  const std::string bytes = bytesOfStore(target.file);
+  if (bytes.empty()) return std::make_error_code(std::errc::io_error);
+  const std::string part = target.file + ".damaged.part-" + std::to_string(::getpid());
+  for (int n = 1; n <= 100; ++n) {
+    *copy = target.file + ".damaged";
+    if (n > 1) copy->append(1, '-').append(std::to_string(n));
+    if (::access(copy->c_str(), F_OK) == 0) {
+      if (bytesOfStore(*copy) == bytes) return {};
+      continue;
+    }
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) return {errno, std::generic_category()};
+    std::error_code error = writeAll(fd, bytes.data(), bytes.size());
+    if (!error && ::fsync(fd) != 0) error = {errno, std::generic_category()};
+    ::close(fd);
+    if (!error && ::link(part.c_str(), copy->c_str()) != 0 && errno != EEXIST) error = {errno, std::generic_category()};
+    ::unlink(part.c_str());
+    if (error) return error;
+    if (bytesOfStore(*copy) == bytes) return {};
+  }
+  return std::make_error_code(std::errc::file_exists);
 }
 
 bool fail(QString* error, const QString& reason) {
@@ -232,7 +382,13 @@ std::error_code makeDraft(const StoreTarget& target, const QString& section, con
                           const FileDraft& draft, std::string* made) {
   QVariantMap wanted;
   if (target.exists) {
-    QSettings current(pathOf(target.file), QSettings::IniFormat);
+    // A damaged store is carried over as mended, each of its lines as itself.
+    std::string source = target.file;
+    if (!target.damage.isEmpty()) {
+      source = draft.file("mended.conf");
+      if (const std::error_code error = replaceFile(source, target.mended)) return error;
+    }
+    QSettings current(pathOf(source), QSettings::IniFormat);
     if (current.status() == QSettings::AccessError) {
       const std::error_code error = whyNotReadable(target.file);
       return error ? error : std::make_error_code(std::errc::io_error);
@@ -274,6 +430,17 @@ bool settingsReadable(const QString& application, QString* problem) {
   return target.problem.isEmpty() || fail(problem, target.problem);
 }
 
+QString settingsDamage(const QString& application) {
+  const QString file = settingsFileName(application);
+  if (file.isEmpty()) return {};
+  const StoreTarget target = inspect(file);
+  if (target.damage.isEmpty()) return {};
+  std::string copy;
+  if (const std::error_code reason = keepUntouchedCopy(target, &copy))
+    return QStringLiteral("%1; no copy of it could be kept (%2)").arg(target.damage, reasonOf(reason));
+  return QStringLiteral("%1; its untouched copy is kept as %2").arg(target.damage, shown(copy));
+}
+
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QVariant& defaultValue) {
   const QString file = settingsFileName(application);
@@ -302,9 +469,15 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   const StoreTarget target = inspect(file);
   if (!target.problem.isEmpty()) return fail(error, target.problem + QStringLiteral("; it was left as it was"));
   if (target.linked()) removeStaleDrafts(target.file);
-  if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
-    if (errno == EACCES) return fail(error, target.named() + QStringLiteral(" is read-only"));
-    return failWrite(error, target, std::error_code(errno, std::generic_category()));
+  if (!target.damage.isEmpty()) {
+    std::string copy;
+    if (const std::error_code reason = keepUntouchedCopy(target, &copy))
+      return fail(error, QStringLiteral("%1; it was left as it was, for no copy of it could be kept (%2)")
+                             .arg(target.damage, reasonOf(reason)));
+  }
+  if (const std::error_code reason = target.exists ? whyNotWritable(target.file) : std::error_code()) {
+    if (reason == FileError::ReadOnly) return fail(error, target.named() + QStringLiteral(" is read-only"));
+    return failWrite(error, target, reason);
   }
 
   const FileDraft draft(target.file);

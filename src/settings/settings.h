@@ -31,6 +31,14 @@ QString settingsFileName(const QString& application);
 // that does not exist yet, are no problem. Never blocks on a FIFO or device.
 bool settingsReadable(const QString& application, QString* problem = nullptr);
 
+// Not empty when the store's lines do not read back as the lines it holds: a
+// quote left open or a backslash at a line's end takes the headers and keys
+// after it into one value. Then a lower-case phrase naming the file, where the
+// damage is and where its untouched copy is kept beside it (made here when
+// missing). ReadSetting gives what can still be read; WriteSettings keeps that
+// copy and writes the store mended, each of its lines read as itself.
+QString settingsDamage(const QString& application);
+
 // The stored text, or `defaultValue` as text when the key is missing or the
 // store cannot be read.
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
@@ -44,7 +52,9 @@ using SettingValues = QList<std::pair<QString, QString>>;
 // Either every value is stored or, on false, none is, and the store keeps its
 // previous content. The store's other values are carried over, except one
 // that cannot be written back as it was read (a damaged line): that one is
-// left out, and never keeps these values from being stored. A store that
+// left out, and never keeps these values from being stored. A store whose
+// lines run on (settingsDamage) is written mended, after its untouched copy
+// is kept; when no copy can be kept it is left as it was. A store that
 // would grow past 256 KiB is not written (File too large).
 // A store that is a link to a regular file is replaced where the link leads
 // and stays a link; one that is not readable (settingsReadable) is never

@@ -4,9 +4,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "ui/fittinglabel.h"
+#include "ui/reportview.h"
 
 namespace trawl {
 namespace {
@@ -118,6 +122,108 @@ class ValueLabel : public QAccessibleWidget, public ReadOnlyText {
   const FittingLabel* label() const { return static_cast<const FittingLabel*>(widget()); }
 };
 
+// The report as a screen reader reads it: Qt's own interface for the box
+// hands out the document's characters, whose line breaks inside a paragraph
+// are line separators (U+2028), and frame marks as the document shows them.
+// This one gives the report's characters with "\n" line ends, one for each
+// position of the document, so offsets are the box's own.
+class ReportText : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+ public:
+  explicit ReportText(ReportView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiLine = true;
+    state.selectableText = true;
+    state.editable = !view()->isReadOnly();
+    state.readOnly = view()->isReadOnly();
+    return state;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? view()->lineFeedText() : QAccessibleWidget::text(t);
+  }
+
+  // QAccessibleTextInterface
+  QString text(int startOffset, int endOffset) const override {
+    return view()->lineFeedText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return std::max(view()->document()->characterCount() - 1, 0); }
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    const QTextCursor cursor = view()->textCursor();
+    const bool selected = index == 0 && cursor.hasSelection();
+    *startOffset = selected ? cursor.selectionStart() : 0;
+    *endOffset = selected ? cursor.selectionEnd() : 0;
+  }
+  int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int index) override {
+    if (index != 0) return;
+    QTextCursor cursor = view()->textCursor();
+    cursor.clearSelection();
+    view()->setTextCursor(cursor);
+  }
+  void setSelection(int index, int startOffset, int endOffset) override {
+    if (index != 0) return;
+    QTextCursor cursor = cursorAt(startOffset);
+    cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+    view()->setTextCursor(cursor);
+  }
+  int cursorPosition() const override { return view()->textCursor().position(); }
+  void setCursorPosition(int position) override { view()->setTextCursor(cursorAt(position)); }
+  QRect characterRect(int offset) const override {
+    const QRect caret = view()->cursorRect(cursorAt(offset));
+    const QString c = text(offset, offset + 1);
+    const int width = c.isEmpty() || c == u'\n' ? 1 : view()->fontMetrics().horizontalAdvance(c);
+    return {view()->viewport()->mapToGlobal(caret.topLeft()), QSize(std::max(width, 1), caret.height())};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint inside = view()->viewport()->mapFromGlobal(point);
+    if (!view()->viewport()->rect().contains(inside)) return -1;
+    return view()->cursorForPosition(inside).position();
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = std::max(characterCount(), offset);
+    return {};
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    // Shown from its end to its start, the caret left where it was.
+    const QTextCursor caret = view()->textCursor();
+    const int scrolled = view()->verticalScrollBar()->value();
+    view()->setTextCursor(cursorAt(endIndex));
+    view()->ensureCursorVisible();
+    view()->setTextCursor(cursorAt(startIndex));
+    view()->ensureCursorVisible();
+    const int shown = view()->verticalScrollBar()->value();
+    view()->setTextCursor(caret);
+    if (shown != scrolled) view()->verticalScrollBar()->setValue(shown);
+  }
+
+  // QAccessibleEditableTextInterface
+  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (view()->isReadOnly()) return;
+    QTextCursor cursor = cursorAt(startOffset);
+    cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+  }
+
+ private:
+  ReportView* view() const { return static_cast<ReportView*>(widget()); }
+  int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+  QTextCursor cursorAt(int offset) const {
+    QTextCursor cursor(view()->document());
+    cursor.setPosition(clamped(offset));
+    return cursor;
+  }
+};
+
 // Interfaces are made per class from the object's own class up, asking the
 // factories installed last first, before Qt's own for the same class; a
 // plain QWidget is asked about last, after every class of Qt's own.
@@ -144,6 +250,10 @@ QAccessibleInterface* programInterfaces(const QString& className, QObject* objec
   if (className == QLatin1String(FittingLabel::staticMetaObject.className())) {
     auto* label = qobject_cast<FittingLabel*>(object);
     return label && label->value() != FittingLabel::Value::Caption ? new ValueLabel(label) : nullptr;
+  }
+  if (className == QLatin1String(ReportView::staticMetaObject.className())) {
+    auto* view = qobject_cast<ReportView*>(object);
+    return view ? new ReportText(view) : nullptr;
   }
   // Asked by the window's own class, before any factory can answer for one
   // of its bases with the role of a client area.

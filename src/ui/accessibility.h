@@ -8,6 +8,8 @@
 // - a label that shows a value (FittingLabel::Value other than Caption)
 //   keeps its fixed accessible name and offers the whole value as its text,
 //   which flat review reads beside the caption that labels it;
+// - the results window's report reads as the report, with "\n" line ends
+//   where the text box keeps line separators, offsets as the box's own;
 // - a top-level window (not a dialog, popup or tooltip) is a window, not a
 //   "filler".
 // Installed once, before the first control is made: an accessible

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "ui/application.h"
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
 #include "ui/translations.h"

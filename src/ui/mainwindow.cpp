@@ -98,7 +98,7 @@ MainWindow::MainWindow(RunOptions options, QWidget* parent)
   setFont(windowFont(8.25));
   setFixedSize(twipsRect(0, 0, 6000, 2280).size());
   setAcceptDrops(true);
-  createControls(fromBytes(options.logPath.empty() ? defaultLogPath() : options.logPath));
+  createControls(fromBytes(run_.logPath()));
 }
 
 MainWindow::~MainWindow() { delete resultsWindow_; }
@@ -197,6 +197,8 @@ QString MainWindow::load(const QByteArray& folder) {
   folderList_->setFocus();
   if (QString problem; !settingsReadable(kApplication, &problem))
     messages::showError(this, messages::settingsNotRead(problem));
+  else if (const QString damage = settingsDamage(kApplication); !damage.isEmpty())
+    messages::showError(this, messages::settingsDamaged(damage));
   return folderProblem;
 }
 

@@ -101,6 +101,13 @@ QString settingsNotRead(const QString& reason) {
       .arg(reason);
 }
 
+QString settingsDamaged(const QString& reason) {
+  return QCoreApplication::translate("trawl::messages",
+                                     "Cannot read all the settings: %1; what can still be read is used, and the "
+                                     "file is mended when the settings are saved")
+      .arg(reason);
+}
+
 QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason) {
   switch (fate) {
     case LogFate::Written:

@@ -4,7 +4,7 @@
 #include <QString>
 #include <system_error>
 
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 
 class QWidget;
 
@@ -41,6 +41,7 @@ QString folderNotResponding(const QString& path);
 QString driveNotReady(const QString& drive);
 QString settingsNotSaved(const QString& reason);
 QString settingsNotRead(const QString& reason);
+QString settingsDamaged(const QString& reason);
 // One line for the standard error at the program's end: what became of a
 // log entry that was still pending when the window closed.
 QString logEntryAtExit(LogFate fate, const QString& path, std::error_code reason);

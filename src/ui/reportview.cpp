@@ -11,10 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 
 #include "ui/messages.h"
@@ -33,7 +35,24 @@ constexpr QChar kLineBreak = QChar::LineSeparator;
 // seen: 100 000 paths as 100 000 paragraphs take about 300 ms to set, as
 // paragraphs of 64 lines about 20 ms. The lines of a paragraph are separated by
 // line separators, which the box shows, moves over and copies as line breaks.
+// The title line is a paragraph of its own: a document of one paragraph is
+// laid out as soon as it is filled, before the box has given it its width,
+// which for a title of a long search string costs as much as the layout seen.
 constexpr int kLinesPerParagraph = 64;
+
+// The document takes these for the start and end of a frame, and a name
+// that holds one would be shown as two lines; it shows this in their place.
+// What is copied, saved and read out is the report's own character.
+constexpr QChar kShownForFrameMark = QChar::ReplacementCharacter;
+bool isFrameMark(QChar c) { return c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1; }
+
+// A line longer than the box is wrapped, at a space where it has one and
+// else, for a word longer than the line, anywhere. Qt looks for the end of a
+// word afresh for each line it wraps the word over, so a word of n characters
+// costs it time in n²: a search string of 100 000 letters takes the title's
+// layout 650 ms. A report with a word longer than this (only a search string
+// can be) is wrapped anywhere, which costs time in n.
+constexpr qsizetype kLongestWordWrappedAtItsEnd = 10000;
 
 // How long the menu waits to learn whether a found file still exists.
 constexpr std::chrono::milliseconds kExistenceLimit{500};
@@ -100,47 +119,131 @@ ReportView::ReportView(QWidget* parent) : QPlainTextEdit(parent), desktop_(syste
 
 void ReportView::setReport(const QString& report) {
   report_ = report;
+  lineStarts_.assign(1, 0);
   // Built apart and handed over whole, so that the box lays out nothing
   // while it fills: each CR LF becomes one separator.
   QString text(report.size(), Qt::Uninitialized);
   QChar* out = text.data();
-  int lines = 1;
-  for (qsizetype i = 0; i < report.size(); ++i) {
-    const QChar c = report.at(i);
-    if (c == QLatin1Char('\r') && i + 1 < report.size() && report.at(i + 1) == QLatin1Char('\n')) {
-      *out++ = (lines++ % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
-      ++i;
-    } else {
-      *out++ = c;
+  const QChar* in = report.constData();
+  qsizetype longestLine = 0;
+  for (qsizetype from = 0, lineStart = 0;;) {
+    const qsizetype cr = report.indexOf(u'\r', from);
+    const qsizetype end = cr < 0 ? report.size() : cr;
+    out = std::copy(in + from, in + end, out);
+    if (cr < 0 || cr + 1 == report.size() || in[cr + 1] != u'\n') {
+      if (cr < 0) {
+        longestLine = std::max(longestLine, end - lineStart);
+        break;
+      }
+      *out++ = in[cr];  // a carriage return of its own is no line break
+      from = cr + 1;
+      continue;
     }
+    longestLine = std::max(longestLine, cr - lineStart);
+    const std::size_t line = lineStarts_.size();
+    *out++ = (line == 1 || line % kLinesPerParagraph == 0) ? QChar(QChar::ParagraphSeparator) : kLineBreak;
+    lineStarts_.push_back(lineStart = from = cr + 2);
   }
   text.truncate(out - text.constData());
+  if (text.contains(QChar(0xfdd0)) || text.contains(QChar(0xfdd1)))
+    std::replace_if(text.begin(), text.end(), isFrameMark, kShownForFrameMark);
+  qsizetype longestWord = 0;
+  if (longestLine > kLongestWordWrappedAtItsEnd)
+    for (qsizetype at = 0; at < text.size();) {
+      const qsizetype end = std::find_if(text.cbegin() + at, text.cend(), [](QChar c) {
+                              return c == u' ' || c == kLineBreak || c == QChar::ParagraphSeparator;
+                            }) - text.cbegin();
+      longestWord = std::max(longestWord, end - at);
+      at = end + 1;
+    }
   auto* document = new QTextDocument(this);
   // The box's own kind of layout, which lays out a paragraph only when seen.
   document->setDocumentLayout(new QPlainTextDocumentLayout(document));
   document->setDefaultFont(font());
+
   document->setUndoRedoEnabled(false);
   QTextCursor(document).insertText(text);
   document->setUndoRedoEnabled(true);
+  reportDocument_ = document;
+  reportRevision_ = document->revision();
   // The box deletes only the document it made itself; an earlier report's
   // goes once events run, after the new one is seen.
   QTextDocument* earlier = this->document()->parent() == this ? this->document() : nullptr;
-  setDocument(document);
+  // The box gives the document it is handed its own way of wrapping. That
+  // is changed over a document of no text: the one shown would be laid out
+  // again, at the cost of the way it leaves.
+  const QTextOption::WrapMode wrap =
+      longestWord > kLongestWordWrappedAtItsEnd ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() == wrap) {
+    setDocument(document);
+  } else {
+    QTextDocument blank;
+    blank.setDocumentLayout(new QPlainTextDocumentLayout(&blank));
+    setDocument(&blank);
+    setWordWrapMode(wrap);
+    setDocument(document);
+  }
   if (earlier) earlier->deleteLater();
 }
 
+bool ReportView::unchanged() const { return document() == reportDocument_ && document()->revision() == reportRevision_; }
+
 QString ReportView::reportText() const {
-  // Paragraph and line separators both come out as "\n".
-  QString text = toPlainText();
+  if (unchanged()) return report_;
+  QString text = lineFeedText();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return text;
+}
+
+QString ReportView::lineFeedText() const {
+  const int revision = document()->revision();
+  if (lineFeedDocument_ == document() && lineFeedRevision_ == revision) return lineFeedText_;
+  if (unchanged()) {
+    lineFeedText_ = QString(report_.size(), Qt::Uninitialized);
+    QChar* out = lineFeedText_.data();
+    const QChar* in = report_.constData();
+    for (qsizetype i = 0; i < report_.size(); ++i)
+      if (in[i] != u'\r' || i + 1 == report_.size() || in[i + 1] != u'\n') *out++ = in[i];
+    lineFeedText_.truncate(out - lineFeedText_.constData());
+  } else {
+    // The blocks' own characters: toPlainText() would turn no-break spaces
+    // into spaces.
+    lineFeedText_.clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+      if (block != document()->begin()) lineFeedText_ += QLatin1Char('\n');
+      lineFeedText_ += block.text();
+    }
+    lineFeedText_.replace(kLineBreak, QLatin1Char('\n'));
+  }
+  lineFeedDocument_ = document();
+  lineFeedRevision_ = revision;
+  return lineFeedText_;
+}
+
+QString ReportView::reportLineAt(int at) const {
+  // The last line that starts at or before `at`.
+  std::size_t line = 0;
+  for (std::size_t after = lineStarts_.size(); after - line > 1;) {
+    const std::size_t middle = line + (after - line) / 2;
+    (lineStarts_[middle] - static_cast<qsizetype>(middle) <= at ? line : after) = middle;
+  }
+  const qsizetype start = lineStarts_[line];
+  const qsizetype end = line + 1 == lineStarts_.size() ? report_.size() : lineStarts_[line + 1] - 2;
+  return report_.mid(start, end - start);
+}
+
+QMimeData* ReportView::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  auto* data = new QMimeData;
+  data->setText(lineFeedText().mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+  return data;
 }
 
 QString ReportView::foundFileAt(const QTextCursor& at) const {
   // Of the report's lines only the paths are absolute, and each is a whole
   // line: the title and an empty line come before them, an empty line and
   // the time after.
-  const QString line = lineAt(at);
+  const QString line = unchanged() ? reportLineAt(at.position()) : lineAt(at);
   if (!line.startsWith(QLatin1Char('/'))) return {};
   if (!report_.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) return {};
   return stillExists(line) ? line : QString();

@@ -15,38 +15,29 @@ namespace trawl {
 // which then cuts the record back.
 using AppendStop = std::function<bool()>;
 
-// Adds text and one line feed at the end of the file at `path`, creating it
-// when missing. An empty path does nothing. The record is written under an
-// exclusive lock, so that two programs never interleave, in pieces of
-// kAppendPiece bytes; on any failure, and when `stop` says so, the file is
-// cut back to exactly the bytes it had and the reason is returned
+// Adds `record`, byte for byte, at the end of the regular file at `path`,
+// creating it when missing. An empty path does nothing. The record is
+// written under an exclusive lock, so that two programs never interleave, in
+// pieces of kAppendPiece bytes; on any failure, and when `stop` says so, the
+// file is cut back to exactly the bytes it had and the reason is returned
 // (operation_canceled for a stop).
 //
 // A process that ends in the middle (killed) cannot cut back, so before its
 // first byte an append records beside the file (pendingAppendPath) where the
 // file ended and how long the record is, and removes that note once the
-// record is whole or cut back. The next append, under the lock, cuts back a
-// tail that such a note describes: a strict part of a record of that same
-// file. Anything else (a whole record, a file replaced or shortened since)
-// is left as it is.
+// record is whole or cut back; a cut-back that fails keeps the note. The next
+// append, under the lock, cuts back a tail that such a note describes: a
+// strict part of a record of that same file. Anything else (a whole record, a
+// file replaced or shortened since) is left as it is.
 //
 // A lock that another program holds for more than about a second is a
-// failure too, not a wait without end. The first call ignores SIGXFSZ for the
-// process, so that a file-size limit fails the write instead of ending the
-// program.
-std::error_code AppendToFile(std::string_view text, const std::string& path, const AppendStop& stop = {});
+// failure too, not a wait without end. A file-size limit fails the write
+// (ignoreFileSizeSignal) instead of ending the program.
+std::error_code AppendToFile(std::string_view record, const std::string& path, const AppendStop& stop = {});
 
 inline constexpr std::size_t kAppendPiece = 64 * 1024;
 
 // Where an append to `path` notes the record it is writing.
 std::string pendingAppendPath(const std::string& path);
-
-// Writes all of `data` to fd, retrying interrupted and short writes; the
-// system's reason when it cannot.
-std::error_code writeAll(int fd, const char* data, std::size_t size);
-
-// Has a file-size limit fail a write with EFBIG instead of ending the
-// program with SIGXFSZ. Idempotent; for every writer of files.
-void ignoreFileSizeSignal();
 
 }  // namespace trawl

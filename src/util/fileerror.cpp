@@ -16,6 +16,8 @@ class FileErrorCategory final : public std::error_category {
         return "locked by another program";
       case FileError::ReadBackDiffers:
         return "what was written did not read back the same";
+      case FileError::ReadOnly:
+        return "the file is read-only";
     }
     return "unknown file error";
   }

@@ -9,6 +9,7 @@ enum class FileError {
   NotRegularFile = 1,  // a folder, FIFO, device or socket where a text file was listed
   LockedByAnotherProgram,  // the log stayed locked by another program
   ReadBackDiffers,         // a file just written reads back other than meant, for no reason the system gives
+  ReadOnly,                // a file to be replaced that this user may not write
 };
 const std::error_category& fileErrorCategory();
 std::error_code make_error_code(FileError e);

@@ -99,9 +99,9 @@ enum class ReadHint {
 ReadHint adviseWillRead(const std::string& path, std::int64_t most, std::int64_t* size = nullptr);
 
 // Gives the calling thread a descriptor table of its own, a copy of the
-// process's, so that its opens and closes stop taking the one lock that all
-// threads share; with 15 threads opening tiny files, waiting for that lock
-// was a quarter of the time. The thread then sees no descriptor that another
+// process's, so that its opens and closes do not take the one lock that all
+// threads share: with 15 threads opening tiny files, waiting for that lock
+// costs a quarter of the time. The thread then sees no descriptor that another
 // thread opens later, and keeps every descriptor open when it called this
 // open until it ends: call it first thing in a thread that only reads files
 // through FileReader, never while a file whose closing matters (a locked log)

@@ -1,49 +1,50 @@
 #pragma once
-// A file descriptor with one owner, closed when the owner goes.
-
-#include <sys/types.h>
-#include <unistd.h>
+// An open file with one owner, closed when the owner goes.
 
 #include <system_error>
 #include <utility>
 
+#include "util/filehandle.h"
+
 namespace trawl {
+
+// Closes `handle`; the system's reason when that fails (a delayed write).
+std::error_code closeFileHandle(FileHandle handle);
 
 class OwnedFd {
  public:
   OwnedFd() = default;
-  explicit OwnedFd(int fd) noexcept : fd_(fd) {}
+  explicit OwnedFd(FileHandle handle) noexcept : handle_(handle) {}
   ~OwnedFd() { reset(); }
-  OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OwnedFd(OwnedFd&& other) noexcept : handle_(std::exchange(other.handle_, kNoFileHandle)) {}
   OwnedFd& operator=(OwnedFd&& other) noexcept {
     if (this != &other) {
       reset();
-      fd_ = std::exchange(other.fd_, -1);
+      handle_ = std::exchange(other.handle_, kNoFileHandle);
     }
     return *this;
   }
   OwnedFd(const OwnedFd&) = delete;
   OwnedFd& operator=(const OwnedFd&) = delete;
 
-  // Opens `path`, retrying an interrupted open; on failure the result holds
-  // nothing and `error` says why.
-  static OwnedFd open(const char* path, int flags, mode_t mode, std::error_code& error);
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Hands the descriptor over to the caller, who closes it.
-  int release() { return std::exchange(fd_, -1); }
+  FileHandle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != kNoFileHandle; }
+  // Hands the handle over to the caller, who closes it.
+  FileHandle release() { return std::exchange(handle_, kNoFileHandle); }
 
   // Closes now, for a writer that must hear close's own error (a delayed
   // write that fails there).
-  std::error_code close();
+  std::error_code close() {
+    if (handle_ == kNoFileHandle) return {};
+    return closeFileHandle(std::exchange(handle_, kNoFileHandle));
+  }
 
  private:
   void reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (handle_ != kNoFileHandle) (void)closeFileHandle(std::exchange(handle_, kNoFileHandle));
   }
 
-  int fd_ = -1;
+  FileHandle handle_ = kNoFileHandle;
 };
 
 }  // namespace trawl

@@ -6,6 +6,7 @@
 // Draft folders are named "<file>.new-<pid>-XXXXXX". A writer holds an flock
 // on its folder for as long as it lives, so that a draft of a killed writer
 // (no lock held) is told from a live one whatever its pid has become since.
+// Every replace removes the stale drafts of its target first.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -27,15 +28,21 @@ namespace trawl {
 // kernel follows.
 std::error_code followLinks(const std::string& path, std::string& end, struct stat& st);
 
-// Why `file` does not open for reading, links not followed; nothing when it
-// does. Opens without blocking, so a FIFO or device cannot hang it.
+// Why `file` does not open for reading as a regular file, links not
+// followed; nothing when it does. Opens without blocking, so a FIFO or
+// device cannot hang it.
 std::error_code whyNotReadable(const std::string& file);
+
+// Why the file at `file` may not be replaced by this user; nothing when it
+// may. FileError::ReadOnly when the user has no permission to write it, or
+// when no one has (a file without any write permission is read-only to root
+// too): a replace would otherwise make it new and keep it looking protected.
+std::error_code whyNotWritable(const std::string& file);
 
 class FileDraft {
  public:
-  // Makes the draft folder beside `target` and takes its flock. Whoever
-  // makes drafts and removes stale ones must share a lock of their own, or a
-  // cleaner could take a folder in the instant before its flock is held.
+  // Makes the draft folder beside `target` and takes its flock; a folder
+  // that a cleaner of stale drafts takes before that is made again.
   explicit FileDraft(std::string target);
   // Removes the folder with everything in it.
   ~FileDraft();
@@ -65,18 +72,24 @@ class FileDraft {
   std::error_code error_;
 };
 
-// Removes the draft folders of `target` that no live writer holds, those of
-// earlier versions ("<file>.new-XXXXXX") too. A draft whose flock cannot be
-// tried (no flock on that file system) and anything that is not a folder is
-// kept.
+// Removes the draft folders of `target` that no live writer holds, those
+// named without a pid ("<file>.new-XXXXXX") too. A draft whose flock cannot
+// be tried (no flock on that file system) and anything that is not a folder
+// is kept.
 void removeStaleDrafts(const std::string& target);
+
+// For the platform's part: the start of a draft folder's name, and the
+// removal of one draft folder when no writer holds it.
+std::string draftPrefix(const std::string& target);
+void removeDraftIfStale(const std::string& path);
 
 // Makes the file at `path` hold exactly `data` through a FileDraft. A failure
 // at any step leaves what was at `path` (or nothing) as it was and returns
 // the reason. A link is followed, so the link stays and its target is
 // replaced; a file that is replaced keeps its permissions, a new one gets
 // those the umask allows. Anything but a regular file at `path` is refused
-// with FileError::NotRegularFile.
+// with FileError::NotRegularFile, a file this user may not write
+// (whyNotWritable) with FileError::ReadOnly.
 std::error_code replaceFile(const std::string& path, std::string_view data);
 
 }  // namespace trawl

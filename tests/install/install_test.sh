@@ -21,7 +21,8 @@ app=org.marlowfen.Trawlmark
 for f in bin/trawlmark share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/32x32/apps/$app.png \
          share/man/man1/trawlmark.1.gz share/doc/trawlmark/copyright share/doc/trawlmark/changelog.gz \
-         share/kio/servicemenus/$app.desktop share/nemo/actions/$app.nemo_action; do
+         share/kio/servicemenus/$app.desktop share/nemo/actions/$app.nemo_action \
+         share/nemo/actions/$app.background.nemo_action; do
   [ -f "$stage/usr/$f" ] || fail "missing /usr/$f"
 done
 [ -x "$stage/usr/bin/trawlmark" ] || fail "the program is not executable"
@@ -33,12 +34,19 @@ desktop-file-validate "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "
 grep -qx "Exec=trawlmark %f" "$stage/usr/share/applications/$app.desktop" || fail "the desktop entry passes no folder"
 grep -q "^MimeType=" "$stage/usr/share/applications/$app.desktop" && fail "the desktop entry declares MIME types"
 grep -qx "Name=Search Text Files Here" "$stage/usr/share/kio/servicemenus/$app.desktop" || fail "service menu's name"
-# Nemo has no validator: its action's keys, as Nemo reads them.
-nemo=$stage/usr/share/nemo/actions/$app.nemo_action
-[ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "the Nemo action's group: $(head -n 1 "$nemo")"
-for line in "Name=Search Text Files Here" "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"; do
-  grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
-done
+# Nemo has no validator: its actions' keys, as Nemo reads them. One is for a
+# selected folder, the other for the background of the open one.
+check_nemo_action() {
+  local nemo=$stage/usr/share/nemo/actions/$1 line
+  [ "$(head -n 1 "$nemo")" = "[Nemo Action]" ] || fail "$1's group: $(head -n 1 "$nemo")"
+  shift
+  for line in "Name=Search Text Files Here" "Dependencies=trawlmark;" "$@"; do
+    grep -qxF "$line" "$nemo" || fail "the Nemo action lacks $line"
+  done
+  [ "$(grep -c '^Exec=' "$nemo")" = 1 ] || fail "the Nemo action has more than one Exec line"
+}
+check_nemo_action $app.nemo_action "Exec=trawlmark %F" "Selection=s" "Extensions=dir;"
+check_nemo_action $app.background.nemo_action "Exec=trawlmark %P" "Selection=none" "Extensions=any;"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "metadata"
 # The desktop's names in every language the program speaks.
 metainfo=$stage/usr/share/metainfo/$app.metainfo.xml
@@ -49,8 +57,10 @@ for language in cs de es fr it ja nl pl pt_BR ru tr zh_CN; do
   done
   grep -q "^Name\[$language\]=." "$stage/usr/share/kio/servicemenus/$app.desktop" ||
     fail "the service menu's action has no name in $language"
-  grep -q "^Name\[$language\]=." "$nemo" || fail "the Nemo action has no name in $language"
-  grep -q "^Comment\[$language\]=." "$nemo" || fail "the Nemo action has no comment in $language"
+  for nemo in "$stage/usr/share/nemo/actions/$app.nemo_action" "$stage/usr/share/nemo/actions/$app.background.nemo_action"; do
+    grep -q "^Name\[$language\]=." "$nemo" || fail "the Nemo action $nemo has no name in $language"
+    grep -q "^Comment\[$language\]=." "$nemo" || fail "the Nemo action $nemo has no comment in $language"
+  done
   grep -q "<summary xml:lang=\"$language\">" "$metainfo" || fail "the metadata has no summary in $language"
   [ "$(grep -c "<p xml:lang=\"$language\">" "$metainfo")" -eq 2 ] ||
     fail "the metadata's description is not in $language, both paragraphs"

@@ -58,7 +58,8 @@ doc=usr/share/doc/trawlmark
 for f in usr/bin/trawlmark usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg usr/share/icons/hicolor/32x32/apps/$app.png \
          usr/share/man/man1/trawlmark.1.gz $doc/copyright $doc/changelog.gz $doc/NEWS.gz \
-         usr/share/kio/servicemenus/$app.desktop usr/share/nemo/actions/$app.nemo_action; do
+         usr/share/kio/servicemenus/$app.desktop usr/share/nemo/actions/$app.nemo_action \
+         usr/share/nemo/actions/$app.background.nemo_action; do
   [ -f "$stage/$f" ] || fail "the package lacks /$f"
 done
 readelf -S "$stage/usr/bin/trawlmark" | grep -q '\.symtab' && fail "the program is not stripped"

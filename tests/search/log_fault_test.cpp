@@ -16,7 +16,7 @@
 #include <map>
 #include <thread>
 
-#include "search/logwriter.h"
+#include "search/logqueue.h"
 #include "support/boxactions.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
@@ -371,7 +371,7 @@ TEST(LogQueueing, SettlingAtTheEndFinishesOrCutsBackWithinItsBounds) {
     std::unique_ptr<HeldByChild> holder = c.lockHeld > 0ms ? lockedElsewhere(log) : nullptr;
     LogQueue queue;
     for (int i = 0; i < c.entries; ++i) {
-      const auto ticket = queue.append("entry " + std::to_string(i), log);
+      const auto ticket = queue.append("entry " + std::to_string(i) + "\n", log);
       // The first is under way (waiting for the lock) before the end comes.
       for (int wait = 0; i == 0 && wait < 500 && ticket->fate() == LogFate::Queued; ++wait)
         std::this_thread::sleep_for(1ms);

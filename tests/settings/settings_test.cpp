@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -149,8 +150,8 @@ TEST_F(SettingsTest, DamagedStoreIsReplacedWithAReadableOne) {
 }
 
 // A value of another program (or section) that QSettings reads, in a store
-// beside a valid section of ours. Before, the draft never read back as it
-// was written, and every save failed with no reason, for good.
+// beside a valid section of ours: the store is written all the same, and
+// whatever cannot be carried over does not keep it from being written.
 struct DamagedValueCase {
   const char* name;
   std::string bytes;
@@ -218,8 +219,103 @@ INSTANTIATE_TEST_SUITE_P(
                          "Other/list", false}),
     [](const testing::TestParamInfo<DamagedValueCase>& info) { return std::string(info.param.name); });
 
-// Reading and rewriting a store of 100 MB kept the closing window waiting
-// for 5 s to half a minute; a store that large is one that cannot be read.
+// One line of a whole store replaced: quotes and backslashes that run a line
+// on into the next, stray brackets, headers inside values. Whatever the
+// damage, no line that held a setting of its own is lost when the store is
+// written: a line that ran on is mended, its untouched copy kept beside it.
+struct MutationCase {
+  const char* name;
+  const char* line;        // of kWholeStore
+  std::string damagedLine;  // in its place
+  bool runsOn;              // settingsDamage names it
+};
+void PrintTo(const MutationCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kWholeStore =
+    "[Recent]\nrecent=/home/user/a.txt\ntheme=dark\n\n"
+    "[OtherApp]\ncolour=blue\nsize=12\n\n"
+    "[Trawlmark]\nKeepLog=0\nDrive=/\nPath=/srv/old\n\n"
+    "[Last]\nname=kept\n";
+
+class StoreMutationTest : public SettingsTest, public testing::WithParamInterface<MutationCase> {
+ protected:
+  // Section/key -> text, as a store of these bytes alone reads.
+  static std::vector<std::pair<QString, QString>> valuesOf(const std::string& bytes) {
+    test::TempDir other;
+    QSettings settings(q(other.write("copy.conf", bytes)), QSettings::IniFormat);
+    std::vector<std::pair<QString, QString>> values;
+    for (const QString& key : settings.allKeys()) values.emplace_back(key, settings.value(key).toString());
+    return values;
+  }
+};
+
+TEST_P(StoreMutationTest, WritingLosesNoLineThatHeldASetting) {
+  const MutationCase& c = GetParam();
+  std::string bytes = kWholeStore;
+  const std::size_t at = bytes.find(c.line);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, std::strlen(c.line), c.damagedLine);
+  home_.mkdir("Marlowfen");
+  home_.write("Marlowfen/Marlowfen.conf", bytes);
+
+  const QString damage = settingsDamage(kApplication);
+  EXPECT_EQ(!damage.isEmpty(), c.runsOn) << damage.toStdString();
+  const std::string copy = confFile() + ".damaged";
+  if (c.runsOn) {
+    EXPECT_TRUE(damage.startsWith("the settings file " + q(confFile()) + " is damaged: lines ")) << damage.toStdString();
+    EXPECT_TRUE(damage.endsWith("; its untouched copy is kept as " + q(copy))) << damage.toStdString();
+  }
+
+  const SettingValues values{{kKeepLogKey, "1"}, {kDriveKey, "/media/usb"}, {kPathKey, "/media/usb/logs"}};
+  QString error;
+  ASSERT_TRUE(WriteSettings(kApplication, kSection, values, &error)) << error.toStdString();
+  for (const auto& [key, text] : values) EXPECT_EQ(readFromDisk(qPrintable(key), "unset"), text) << qPrintable(key);
+  const std::string written = test::readFile(confFile());
+  // A damaged header renames its section: its keys are looked for by name.
+  const QString line = QString::fromLatin1(c.line);
+  const bool header = line.startsWith(u'[');
+  const QString damaged = header ? line.mid(1).chopped(1) + u'/' : line.section(u'=', 0, 0);
+  const auto found = valuesOf(written);
+  for (const auto& [key, text] : valuesOf(kWholeStore)) {
+    if (key.startsWith(u"Trawlmark/") || (!header && key.endsWith(u'/' + damaged))) continue;
+    const QString name = key.section(u'/', 1);
+    const bool kept = std::any_of(found.begin(), found.end(), [&](const auto& value) {
+      return value.second == text && (header && key.startsWith(damaged) ? value.first.endsWith(u'/' + name)
+                                                                        : value.first == key);
+    });
+    EXPECT_TRUE(kept) << qPrintable(key) << " lost from\n" << written;
+  }
+  EXPECT_TRUE(settingsDamage(kApplication).isEmpty()) << "written back damaged:\n" << written;
+  if (c.runsOn) {
+    EXPECT_EQ(test::readFile(copy), bytes);
+  } else {
+    EXPECT_FALSE(fs::exists(copy));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mutations, StoreMutationTest,
+    testing::Values(
+        MutationCase{"QuoteLostInTheFirstSection", "recent=/home/user/a.txt", "recent=\"/home/user/a.txt", true},
+        MutationCase{"QuoteLostBeforeTheOwnSection", "size=12", "size=\"12", true},
+        MutationCase{"QuoteLostInTheOwnSection", "Drive=/", "Drive=\"/", true},
+        MutationCase{"QuoteLostWithCarriageReturns", "recent=/home/user/a.txt", "recent=\"/a.txt\r", true},
+        MutationCase{"QuoteClosedOnALaterLine", "theme=dark", "theme=\"dark\nnote=b\"", true},
+        MutationCase{"QuoteInAKey", "colour=blue", "col\"our=blue", true},
+        MutationCase{"QuoteInAHeader", "[OtherApp]", "[Other\"App]", true},
+        MutationCase{"BackslashAtTheLinesEnd", "recent=/home/user/a.txt", "recent=/home/user/a.txt\\", true},
+        MutationCase{"QuoteAndBackslash", "recent=/home/user/a.txt", "recent=\"/home/user/a.txt\\", true},
+        MutationCase{"QuoteBeforeOnlyAnEmptyLine", "name=kept", "name=\"kept", false},
+        MutationCase{"QuotedHeaderInsideAValue", "theme=dark", "theme=\"[Trawlmark]\"", false},
+        MutationCase{"HeaderInsideAValue", "theme=dark", "theme=[Trawlmark]", false},
+        MutationCase{"QuoteInAComment", "theme=dark", "theme=dark\n; a \"note", false},
+        MutationCase{"HeaderWithoutItsBracket", "[OtherApp]", "[OtherApp", false},
+        MutationCase{"StrayClosingBracket", "theme=dark", "theme=dark\n]", false},
+        MutationCase{"DoubledBrackets", "[Last]", "[[Last]]", false}),
+    [](const testing::TestParamInfo<MutationCase>& info) { return std::string(info.param.name); });
+
+// Reading and rewriting a store of 100 MB takes the closing window 5 s to
+// half a minute; a store that large is one that cannot be read.
 struct SizeCase {
   const char* name;
   std::int64_t size;
@@ -518,8 +614,8 @@ TEST_F(SettingsTest, FullDiskKeepsTheStoreWhole) {
       << "a temporary or lock file was left behind";
 }
 
-// Not even the lock file can be written: QLockFile gives no reason, and the
-// refusal said only "cannot lock".
+// Not even the lock file can be written: QLockFile gives no reason, so the
+// refusal finds one of its own.
 TEST_F(SettingsTest, NoRoomForTheLockFileIsTheReasonGiven) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
@@ -568,8 +664,8 @@ void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
 class ForeignStoreTest : public SettingsTest, public testing::WithParamInterface<ForeignCase> {};
 
-// Replacing such a store through QSaveFile put a regular file in place of
-// the device (or FIFO), and reading a FIFO blocked without end.
+// Replacing such a store through QSaveFile would put a regular file in place
+// of the device (or FIFO), and reading a FIFO blocks without end.
 TEST_P(ForeignStoreTest, IsNeitherReadNorReplaced) {
   const ForeignCase& c = GetParam();
   const std::string folder = home_.mkdir("Marlowfen");
@@ -620,8 +716,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 // Every step of a write needs a file descriptor or two; at each limit the
-// write either succeeds or says so, and the store stays whole. Before, every
-// such failure was reported as "is the disk full?".
+// write either succeeds or says so, with the reason it met (not a guess at
+// a full disk), and the store stays whole.
 TEST_F(SettingsTest, TooManyOpenFilesIsTheReasonGiven) {
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());
   const std::string before = test::readFile(confFile());
@@ -685,7 +781,7 @@ void PrintTo(const LockNodeCase& c, std::ostream* os) { *os << c.name; }
 
 class ForeignLockTest : public SettingsTest, public testing::WithParamInterface<LockNodeCase> {};
 
-// QLockFile read such a lock file to learn its owner, and waited forever.
+// QLockFile reads such a lock file to learn its owner, and waits forever.
 TEST_P(ForeignLockTest, IsReportedWithoutAWait) {
   const LockNodeCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(writeInitialStore());

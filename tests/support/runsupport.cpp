@@ -45,7 +45,7 @@ std::string reportLine(const std::string& needle, const std::vector<std::string>
 }
 
 std::string logEntry(const std::string& needle, const std::vector<std::string>& paths) {
-  return logRecord(buildReport(needle, paths, kFaultTime)) + "\n";
+  return trawl::logEntry(buildReport(needle, paths, kFaultTime));
 }
 
 void writeSparse(const std::string& path, std::int64_t size, std::string_view tail) {

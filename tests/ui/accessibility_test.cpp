@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <ostream>
 #include <vector>
 
@@ -209,6 +210,39 @@ TEST_F(AccessibilityTest, EachValueIsDescribedWholeAsPlainText) {
   const QString volume = control<DriveList>(*form, MainWindow::ObjectName::driveList)->selectionText();
   ASSERT_FALSE(volume.isEmpty());
   EXPECT_EQ(accessible(control<QWidget>(*form, MainWindow::ObjectName::driveList), QAccessible::Value), volume);
+}
+
+// The box keeps 64 report lines to a paragraph, separated by U+2028, and a
+// name may hold characters that its document treats as its own.
+TEST_F(AccessibilityTest, TheReportIsReadWithLineFeedsAndTheBoxsOffsets) {
+  const auto form = open();
+  std::string report = "Trawlmark Results for \"x\":\r\n\r\n";
+  for (int i = 0; i < 70; ++i) report += "/srv/notes/n" + std::to_string(i) + ".txt\r\n";
+  report += "/srv/Invoice\u00a0042.txt\r\n/srv/odd\ufdd0name.txt\r\n\r\nGenerated at 12:00:00 pm";
+  form->showReport(report);
+  ASSERT_NE(form->resultsWindow(), nullptr);
+  ReportView* view = form->resultsWindow()->reportView();
+  const QString read = QString::fromStdString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::EditableText);
+  EXPECT_EQ(face->text(QAccessible::Name), "Report");
+  EXPECT_EQ(face->text(QAccessible::Value), read);
+  EXPECT_EQ(accessibleText(view), read);
+  QAccessibleTextInterface* text = face->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), read.size());
+  // Across the first paragraph's end, and an offset the caret is put at.
+  const int from = static_cast<int>(read.indexOf("n61.txt")), to = static_cast<int>(read.indexOf("n66.txt"));
+  EXPECT_EQ(text->text(from, to), read.mid(from, to - from));
+  text->setCursorPosition(to);
+  EXPECT_EQ(view->textCursor().position(), to);
+  EXPECT_EQ(view->textCursor().block().text().mid(view->textCursor().positionInBlock(), 7), "n66.txt");
+  text->setSelection(0, from, to);
+  int start = -1, end = -1;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(from, to));
 }
 
 TEST_F(AccessibilityTest, TheResultsWindowTakesTheKeyboardOnlyWhenItOpens) {

@@ -71,6 +71,15 @@ class ReportViewTest : public WindowTest {
 
   QAction* action(QMenu& menu, const char* name) { return menu.findChild<QAction*>(QLatin1String(name)); }
 
+  // The lines the box shows, before it wraps them: its paragraphs, and the
+  // line separators inside them.
+  qsizetype shownLines() const {
+    qsizetype lines = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+      lines += 1 + block.text().count(QChar::LineSeparator);
+    return lines;
+  }
+
   FakeDesktop fake;
   ReportView view;
 };
@@ -246,6 +255,85 @@ TEST_F(ReportViewTest, CopyingTheWholeReportGivesItsLinesAsPlainText) {
   view.selectAll();
   view.copy();
   EXPECT_EQ(QApplication::clipboard()->text(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// Characters that the text box's document treats as its own: it turns a
+// no-break space into a space and the frame marks U+FDD0 and U+FDD1 into
+// line breaks. The report names files that exist, by their own names.
+TEST_F(ReportViewTest, ANameIsShownCopiedSavedAndOpenedWithItsOwnCharacters) {
+  const struct {
+    const char* name;
+    const char* file;
+  } rows[] = {
+      {"no-break space", "Invoice\u00a0042.txt"},
+      {"beginning of a frame", "odd\ufdd0name.txt"},
+      {"end of a frame", "odd\ufdd1name.txt"},
+      {"object replacement", "odd\ufffcname.txt"},
+      {"replacement character", "odd\ufffdname.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QStringList paths;
+    for (int i = 0; i < 66; ++i) paths << "/srv/notes/n" + QString::number(i) + ".txt";
+    const QString path = text(dir.write(row.file, "needle"));
+    paths.insert(1, path);
+    paths << path;  // in the second paragraph too
+    const QString report = reportOf(paths);
+    view.setReport(report);
+
+    EXPECT_EQ(view.reportText(), report);
+    EXPECT_EQ(shownLines(), paths.size() + 4) << "a name shown over two lines";
+    fake.saveTo = text(dir.file("saved.txt"));
+    std::unique_ptr<QMenu> menu(view.menuForLine(at(0)));
+    action(*menu, ReportView::ActionName::saveReportAs)->trigger();
+    EXPECT_EQ(readFile(dir.file("saved.txt")), report.toStdString());
+    view.selectAll();
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    fake.asked.clear();
+    for (const int line : {3, 69}) {
+      EXPECT_EQ(enabledOn(at(line, 4)), "11") << "line " << line;
+      std::unique_ptr<QMenu> onPath(view.menuForLine(at(line, 4)));
+      action(*onPath, ReportView::ActionName::openFile)->trigger();
+    }
+    EXPECT_EQ(fake.asked, QStringList({"open " + path, "open " + path}));
+    EXPECT_TRUE(boxes.seen().empty());
+  }
+}
+
+// A line longer than the box is wide is wrapped, not cut off: a path at its
+// spaces or, a word longer than the line, anywhere, and a search string of
+// 100 000 letters, which is wrapped anywhere, too.
+TEST_F(ReportViewTest, ALineLongerThanTheBoxIsWrappedOntoFurtherLines) {
+  const struct {
+    const char* name;
+    QString line;
+  } rows[] = {
+      {"path without a space", "/srv/" + QString(300, 'p') + ".txt"},
+      {"path with spaces", "/srv/" + QString("words of a long name ").repeated(20) + ".txt"},
+      {"search string of 100 000 letters", QString(100000, 'q')},
+  };
+  for (const auto& row : rows) {
+    view.setReport(reportOf({row.line}));
+    QTextCursor cursor = at(2);
+    QTextBlock block = cursor.block();
+    view.repaint();  // laid out as seen
+    const QTextLayout* layout = block.layout();
+    ASSERT_NE(layout, nullptr) << row.name;
+    // The lines that the path's own part of its paragraph was wrapped into,
+    // each no wider than the box.
+    int lines = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      if (line.textStart() + line.textLength() <= cursor.positionInBlock() ||
+          line.textStart() >= cursor.positionInBlock() + row.line.size())
+        continue;
+      ++lines;
+      EXPECT_LE(line.naturalTextWidth(), view.viewport()->width()) << row.name << ", line " << i;
+    }
+    EXPECT_GT(lines, 1) << row.name;
+  }
 }
 
 TEST_F(ReportViewTest, AReportThatCannotBeSavedIsToldAndNothingIsLeft) {

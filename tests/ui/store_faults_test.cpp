@@ -82,18 +82,48 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"DriveThatDoesNotExist", "[Trawlmark]\nKeepLog=0\nDrive=/no/such/drive\n", false, false},
         DamagedCase{"FolderRemoved", "[Trawlmark]\nKeepLog=0\nPath=/no/such/folder\n", false, false},
         DamagedCase{"Empty", "", true, false},
-        // Values that the store read but could not write back; every close
-        // said the settings could not be saved, with no reason.
+        // Values that the store reads but cannot write back: they are left
+        // out, and never keep the settings from being saved.
         DamagedCase{"FuzzReduced", "\xb1=\0,"s, true, false},
         DamagedCase{"ListOfANulBesideTheSection", "[Other]\nrecent=\0,\n[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\n"s, false,
                     true},
         DamagedCase{"TornTailOfNulsAfterAList",
                     "[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\n[Other]\nlist=a, b" + std::string(8, '\0'), false, true},
-        // The folder's files were listed up to the NUL, each failed at Start,
-        // and the path was stored again at every close.
+        // A path with a NUL is no folder: its files would be listed up to
+        // the NUL and each fail at Start.
         DamagedCase{"PathHoldingAnEscapedNul", "[Trawlmark]\nKeepLog=0\nPath=@String(@FOLDER@\\0x)\n", false, false},
         DamagedCase{"PathHoldingANulByte", "[Trawlmark]\nKeepLog=0\nPath=@FOLDER@\0x\n"s, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A quote lost in a section before ours takes every line after it into one
+// value: our keys cannot be read, and writing the store back as read would
+// fold [OtherApp] and [Trawlmark] into that value.
+TEST_F(WindowTest, AStoreWhoseQuoteRunsOnIsSaidDamagedKeptAndWrittenMended) {
+  const std::string damaged =
+      "[Recent]\nrecent=\"/home/user/a.txt\ntheme=dark\n\n[OtherApp]\ncolour=blue\n\n[Trawlmark]\nKeepLog=0\n";
+  writeStore(damaged);
+  const QString copy = storeFile() + ".damaged";
+
+  const auto form = open();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].title, "Error");
+  EXPECT_EQ(boxes.seen()[0].text,
+            "Cannot read all the settings: the settings file " + storeFile() +
+                " is damaged: lines 2 to 9 read as one, since line 2 opens a quote that it does not close; its "
+                "untouched copy is kept as " + copy +
+                "; what can still be read is used, and the file is mended when the settings are saved")
+      << boxes.seen()[0].text.toStdString();
+  EXPECT_TRUE(control<QCheckBox>(*form, MainWindow::ObjectName::keepLogBox)->isChecked());
+  EXPECT_EQ(readFile(copy.toStdString()), damaged);
+
+  form->close();
+  EXPECT_EQ(boxes.seen().size(), 1u) << boxes.seen().back().text.toStdString();
+  const std::string written = readFile(storeFile().toStdString());
+  for (const char* line : {"[Recent]\n", "theme=dark\n", "[OtherApp]\ncolour=blue\n", "[Trawlmark]\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << " lost from\n" << written;
+  EXPECT_EQ(stored(kKeepLogKey), "1");
+  EXPECT_EQ(readFile(copy.toStdString()), damaged);
+}
 
 // Another program holds the store's lock for as long as the window lives.
 TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
@@ -121,7 +151,8 @@ TEST_F(WindowTest, ClosingWhileTheStoreIsLockedSaysSoAndStillCloses) {
   EXPECT_TRUE(boxes.seen().front().text.contains("locked by another program")) << boxes.seen().front().text.toStdString();
 }
 
-// Reading and rewriting it took the close 5 s to half a minute.
+// Reading and rewriting a store this large would keep the close waiting 5 s
+// to half a minute; it is left alone at once.
 TEST_F(WindowTest, AHundredMegabyteStoreIsLeftAsItWasAndTheCloseSaysSoAtOnce) {
   const std::string head = "[Trawlmark]\nKeepLog=0\n[Other]\nblob=";
   constexpr std::size_t kSize = 100 * 1000 * 1000;
@@ -164,8 +195,8 @@ class ForeignStoreTest : public WindowTest, public testing::WithParamInterface<F
   }
 };
 
-// Before: a FIFO kept the window from ever opening, and closing replaced a
-// linked device node with a regular file.
+// A FIFO must not keep the window from opening, nor closing replace a linked
+// device node with a regular file.
 TEST_P(ForeignStoreTest, OpensWithTheDefaultsAndClosesLeavingItAlone) {
   const ForeignCase& c = GetParam();
   const std::string file = storeFile().toStdString();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/tempdir.h"
+#include "util/fileio.h"
 
 namespace trawl {
 namespace {
@@ -28,25 +29,25 @@ constexpr const char* kNoUnprivilegedUser = "cannot become user nobody here, so 
 
 TEST(AppendToFile, EmptyPathDoesNothing) { EXPECT_FALSE(AppendToFile("report", "")); }
 
-TEST(AppendToFile, AddsTheTextAndOneLineFeedAfterWhatIsThere) {
+TEST(AppendToFile, AddsTheRecordByteForByteAfterWhatIsThere) {
   const struct {
     const char* name;
     std::optional<std::string> before;  // nothing: the file is missing
-    std::vector<std::string> texts;
+    std::vector<std::string> records;
     std::string after;
   } cases[] = {
-      {"missing file is created", std::nullopt, {"report"}, "report\n"},
-      {"existing bytes stay", std::string("old\r\n\0\xFF", 7), {"report"}, std::string("old\r\n\0\xFFreport\n", 14)},
-      {"records in call order", std::nullopt, {"report", "-----"}, "report\n-----\n"},
-      {"a final line feed gets one more", std::nullopt, {"line\n"}, "line\n\n"},
-      {"no carriage return added", "", {"a\r\nb"}, "a\r\nb\n"},
-      {"empty text", "x", {""}, "x\n"},
+      {"missing file is created", std::nullopt, {"report\n"}, "report\n"},
+      {"existing bytes stay", std::string("old\r\n\0\xFF", 7), {"report\n"}, std::string("old\r\n\0\xFFreport\n", 14)},
+      {"records in call order", std::nullopt, {"report\n", "-----\n"}, "report\n-----\n"},
+      {"nothing added after a record", std::nullopt, {"line"}, "line"},
+      {"no carriage return added", "", {"a\r\nb\n"}, "a\r\nb\n"},
+      {"empty record", "x", {""}, "x"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const std::string path = c.before ? dir.write("log.txt", *c.before) : dir.file("log.txt");
-    for (const auto& text : c.texts) {
-      const std::error_code error = AppendToFile(text, path);
+    for (const auto& record : c.records) {
+      const std::error_code error = AppendToFile(record, path);
       EXPECT_FALSE(error) << c.name << ": " << error.message();
     }
     EXPECT_EQ(readFile(path), c.after) << c.name;
@@ -133,7 +134,7 @@ TEST(AppendToFile, ConcurrentWritersNeverInterleave) {
   const std::string filler(3000, '.');
   const auto record = [&](int writer, int index) {
     const std::string id = std::to_string(writer) + " " + std::to_string(index);
-    return "begin " + id + "\r\n" + filler + "\r\nend " + id;
+    return "begin " + id + "\r\n" + filler + "\r\nend " + id + "\n";
   };
 
   std::vector<pid_t> writers;
@@ -153,7 +154,7 @@ TEST(AppendToFile, ConcurrentWritersNeverInterleave) {
     const int writer = log.compare(pos, 6, "begin ") == 0 && pos + 6 < log.size() ? log[pos + 6] - '0' : -1;
     ASSERT_TRUE(writer >= 0 && writer < kWriters) << "no record starts at byte " << pos;
     ASSERT_LT(next[writer], kRecords) << "extra record at byte " << pos;
-    const std::string expected = record(writer, next[writer]) + "\n";
+    const std::string expected = record(writer, next[writer]);
     ASSERT_EQ(log.compare(pos, expected.size(), expected), 0) << "torn record at byte " << pos;
     pos += expected.size();
     ++next[writer];
@@ -177,7 +178,7 @@ TEST(AppendToFile, ALockHeldByAnotherProgramIsAnErrorNotAWait) {
   EXPECT_EQ(holder.release(), 0);
   EXPECT_EQ(error, make_error_code(FileError::LockedByAnotherProgram)) << error.message();
   EXPECT_EQ(readFile(path), before);
-  EXPECT_FALSE(AppendToFile("report", path)) << "once the lock is free the record goes in";
+  EXPECT_FALSE(AppendToFile("report\n", path)) << "once the lock is free the record goes in";
   EXPECT_EQ(readFile(path), before + "report\n");
 }
 
@@ -238,14 +239,14 @@ TEST(AppendToFile, WhatAKilledAppendLeftIsCutBackByTheNextOnlyWhenTorn) {
     EXPECT_EQ(test::waitChild(child), -1) << c.name << ": the child was not killed";
     const std::string left = readFile(path);
     if (c.kept)
-      ASSERT_EQ(left, before + killed + "\n") << c.name;
+      ASSERT_EQ(left, before + killed) << c.name;
     else
       ASSERT_TRUE(left.size() > before.size() && left.size() < before.size() + killed.size())
           << c.name << ": no torn tail to cut back (" << left.size() << " bytes)";
     ASSERT_TRUE(exists(pendingAppendPath(path)) || c.kept) << c.name << ": the killed append left no note";
 
-    EXPECT_FALSE(AppendToFile("next", path)) << c.name;
-    EXPECT_EQ(readFile(path), before + (c.kept ? killed + "\n" : "") + "next\n") << c.name;
+    EXPECT_FALSE(AppendToFile("next\n", path)) << c.name;
+    EXPECT_EQ(readFile(path), before + (c.kept ? killed : "") + "next\n") << c.name;
     EXPECT_FALSE(exists(pendingAppendPath(path))) << c.name;
   }
 }
@@ -282,10 +283,45 @@ TEST(AppendToFile, ANoteThatDoesNotFitTheFileTouchesNothing) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     dir.write("log.txt.pending", c.note(st));
     ASSERT_EQ(pendingAppendPath(path), dir.file("log.txt.pending"));
-    EXPECT_FALSE(AppendToFile("next", path)) << c.name;
+    EXPECT_FALSE(AppendToFile("next\n", path)) << c.name;
     EXPECT_EQ(readFile(path), log + "next\n") << c.name;
     EXPECT_FALSE(exists(pendingAppendPath(path))) << c.name;
   }
+}
+
+// A failed append whose cut-back fails too keeps its note, so that the next
+// append cuts the torn tail back; the file system is made to fail through
+// the file layer's table of operations, for one call each.
+TEST(AppendToFile, ACutBackThatFailsKeepsTheNoteAndTheNextAppendMends) {
+  TempDir dir;
+  const std::string before = "whole old record\n";
+  const std::string path = dir.write("log.txt", before);
+  static FileOps original;
+  original = fileOps();
+  static int writes;
+  writes = 0;
+  fileOps().writeSome = [](FileHandle file, const char* data, std::size_t size, std::error_code& error) -> long {
+    if (++writes < 3) return original.writeSome(file, data, size, error);  // the note, the first piece
+    error = std::make_error_code(std::errc::no_space_on_device);
+    fileOps().writeSome = original.writeSome;
+    return -1;
+  };
+  fileOps().cut = [](FileHandle, std::int64_t) {
+    fileOps().cut = original.cut;
+    return std::make_error_code(std::errc::io_error);
+  };
+  const std::error_code error = AppendToFile(largeRecord('t'), path);
+  const FileOps left = fileOps();
+  fileOps() = original;
+  EXPECT_EQ(error, std::errc::no_space_on_device) << error.message();
+  EXPECT_EQ(left.writeSome, original.writeSome) << "the failing write was not asked for";
+  EXPECT_EQ(left.cut, original.cut) << "the failing cut-back was not asked for";
+  EXPECT_TRUE(readFile(path) == before + std::string(kAppendPiece, 't')) << "the torn tail is not there";
+  EXPECT_TRUE(exists(pendingAppendPath(path))) << "the note went with the tail still there";
+
+  EXPECT_FALSE(AppendToFile("next\n", path));
+  EXPECT_EQ(readFile(path), before + "next\n");
+  EXPECT_FALSE(exists(pendingAppendPath(path)));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 
+#include "support/tempdir.h"
+#include "util/fileio.h"
+
 namespace trawl {
 namespace {
 
@@ -32,10 +35,43 @@ TEST(OwnedFd, ClosesWhatItOwnsOnceAndNothingElse) {
     EXPECT_FALSE(isOpen(write));
     EXPECT_FALSE(second.close()) << "a second close reports on a descriptor it no longer owns";
   }
-  std::error_code error;
-  const OwnedFd missing = OwnedFd::open("/nonexistent/file", O_RDONLY | O_CLOEXEC, 0, error);
-  EXPECT_FALSE(missing);
-  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+// The one open of the file layer: never blocks, and hands out nothing but a
+// regular file.
+TEST(OpenRegularFile, OpensOnlyARegularFileAndNeverWaits) {
+  test::TempDir dir;
+  const std::string file = dir.write("file.txt", "12345");
+  dir.mkdir("folder");
+  const std::string fifo = dir.mkfifo("fifo");
+  dir.symlink("file.txt", "link.txt");
+  const struct {
+    const char* name;
+    std::string path;
+    OpenFor how;
+    Links links;
+    std::error_code error;  // none: opened
+  } cases[] = {
+      {"a regular file", file, OpenFor::Reading, Links::Follow, {}},
+      {"through a link", dir.file("link.txt"), OpenFor::Reading, Links::Follow, {}},
+      {"a link where links are refused", dir.file("link.txt"), OpenFor::Reading, Links::Refuse,
+       std::make_error_code(std::errc::too_many_symbolic_link_levels)},
+      {"nothing there", dir.file("none"), OpenFor::Reading, Links::Follow,
+       std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"a folder", dir.file("folder"), OpenFor::Reading, Links::Follow, make_error_code(FileError::NotRegularFile)},
+      {"a FIFO without a writer", fifo, OpenFor::Reading, Links::Follow, make_error_code(FileError::NotRegularFile)},
+      {"a device", "/dev/null", OpenFor::Appending, Links::Follow, make_error_code(FileError::NotRegularFile)},
+  };
+  for (const auto& c : cases) {
+    std::error_code error;
+    FileState state;
+    const OwnedFd opened = openRegularFile(c.path, c.how, error, &state, c.links);
+    EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
+    EXPECT_EQ(bool(opened), !c.error) << c.name;
+    if (opened) {
+      EXPECT_EQ(state.size, 5) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "support/tempdir.h"
 #include "util/fileerror.h"
+#include "util/fileio.h"
 
 namespace trawl {
 namespace {
@@ -97,7 +100,7 @@ TEST(FileDraft, StaleDraftsAreTheFoldersNamedSoThatNoWriterHolds) {
     bool draft;
   } folders[] = {
       {"store.conf.new-123-AbC123", true},
-      {"store.conf.new-AbC123", true},  // as earlier versions named them
+      {"store.conf.new-AbC123", true},  // named without a pid
       {"store.conf.new-123-AbC12", false},
       {"store.conf.new--AbC123", false},
       {"store.conf.new-1a-AbC123", false},
@@ -200,6 +203,55 @@ TEST(ReplaceFile, AFolderThatCannotBeWrittenRefusesAndTheFileStays) {
   EXPECT_EQ(result, EACCES);
   EXPECT_EQ(readFile(path), "old");
   EXPECT_EQ(namesIn(closed), std::vector<std::string>({"kept.txt"}));
+}
+
+// A save killed while it writes leaves its draft beside the file; the next
+// save of that file takes it away and leaves only the file.
+TEST(ReplaceFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  TempDir dir;
+  const std::string path = dir.write("report.txt", "old");
+  const pid_t child = test::startChild([&] {
+    fileOps().writeSome = [](FileHandle, const char*, std::size_t, std::error_code&) -> long {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    return replaceFile(path, "killed").value();
+  });
+  ASSERT_EQ(test::waitChild(child), -1) << "the save was not killed";
+  ASSERT_EQ(namesIn(dir.path()).size(), 2u) << "the killed save left no draft";
+  EXPECT_EQ(readFile(path), "old");
+
+  ASSERT_FALSE(replaceFile(path, "new"));
+  EXPECT_EQ(readFile(path), "new");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>({"report.txt"}));
+}
+
+// A file the user may not write is refused, not replaced by one that keeps
+// its look: a file that no one may write (read-only to root too), and
+// another user's file in a folder the user may write.
+TEST(ReplaceFile, AReadOnlyFileIsRefusedAndStays) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string readOnly = dir.write("read-only.txt", "old");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string link = dir.symlink("read-only.txt", "link.txt");
+  const std::string others = dir.write("others.txt", "old");
+  ASSERT_EQ(::chmod(others.c_str(), 0644), 0);
+
+  for (const std::string& path : {readOnly, link})
+    EXPECT_EQ(replaceFile(path, "new"), make_error_code(FileError::ReadOnly)) << path;
+  const int result = test::runUnprivileged([&] {
+    struct stat st {};
+    if (::stat(others.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return test::kCannotDropPrivileges;
+    return replaceFile(others, "new") == make_error_code(FileError::ReadOnly) ? 0 : 1;
+  });
+  if (result != test::kCannotDropPrivileges) {
+    EXPECT_EQ(result, 0) << "another user's file was replaced";
+  }
+  EXPECT_EQ(readFile(readOnly), "old");
+  EXPECT_EQ(modeOf(readOnly), 0444u);
+  EXPECT_EQ(readFile(others), "old");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>({"link.txt", "others.txt", "read-only.txt"}));
 }
 
 }  // namespace
