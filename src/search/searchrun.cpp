@@ -1,8 +1,11 @@
 #include "search/searchrun.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <new>
 #include <thread>
@@ -24,17 +27,25 @@ constexpr auto kLabelInterval = std::chrono::milliseconds(33);
 
 // Descriptors kept while a run goes on, for the window to show its one box
 // when the files have taken every other: a box's first paint starts a
-// thread, and that thread's wake-up pipe needs descriptors of its own.
+// thread, and that thread's wake-up pipe needs descriptors of its own. A
+// limit on descriptors is a POSIX one; they are held on /dev/null, which is
+// no file of the file layer's, so the open is made here.
 class DescriptorReserve {
  public:
   // Opens what is not held yet; false, with the reason, when the system
   // has no descriptor left for it.
-  bool fill(std::error_code& error) {
+  bool fill([[maybe_unused]] std::error_code& error) {
+#ifndef _WIN32
     for (OwnedFd& fd : kept_) {
       if (fd) continue;
-      fd = OwnedFd::open("/dev/null", O_RDONLY | O_CLOEXEC, 0, error);
-      if (!fd) return false;
+      const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (opened < 0) {
+        error = {errno, std::generic_category()};
+        return false;
+      }
+      fd = OwnedFd(opened);
     }
+#endif
     return true;
   }
   void release() {
