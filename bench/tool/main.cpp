@@ -26,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "search/headlesswindow.h"
 #include "search/logqueue.h"
@@ -92,7 +93,17 @@ std::error_code watchTerminationSignals(trawl::HeadlessWindow& window, std::atom
           pollfd watched{fd, POLLIN, 0};
           if (::poll(&watched, 1, -1) <= 0) continue;
           if (trawl::takeTerminationSignal(fd) == 0) continue;
-          window.post({}, [&signalled] { signalled = true; });
+          // Set here, so that a loop woken for any reason sees it; the task
+          // only wakes the loop, and waits for memory when there is none.
+          signalled = true;
+          for (;;) {
+            try {
+              window.post({}, [] {});
+              break;
+            } catch (const std::bad_alloc&) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+          }
         }
       },
       64 * 1024);
