@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a job needs, only those that are missing.
-# Usage: scripts/deps.sh [--list] [GROUP...]   GROUP: build (default), run, test, bench, fuzz
+# Usage: scripts/deps.sh [--list] [GROUP...]   GROUP: build (default), run, test, bench, fuzz, windows
 # Every group but build also takes build's. --list prints every name of the
 # groups, installed or not, and installs nothing. No name here carries a version,
 # so the list holds on the next Debian release too.
@@ -22,6 +22,9 @@ test+=(qt6-translations-l10n fonts-wqy-microhei)
 test+=(orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng espeak-ng util-linux)
 bench=(libbenchmark-dev ripgrep hyperfine python3 time gcc)
 fuzz=(clang libclang-rt-dev)
+# The Windows tree: MinGW-w64 with posix threads, Qt and GoogleTest built from
+# Debian's sources (scripts/build-qt-windows.sh), its suite under Wine, the installer.
+windows=(g++-mingw-w64-x86-64-posix ninja-build libgtest-dev imagemagick wine wine64 nsis zip util-linux)
 
 list=false
 if [ "${1:-}" = --list ]; then list=true; shift; fi
@@ -34,7 +37,8 @@ for group in "${@:-build}"; do
     test) want+=("${build[@]}" "${run[@]}" "${test[@]}") ;;
     bench) want+=("${build[@]}" "${bench[@]}") ;;
     fuzz) want+=("${build[@]}" "${fuzz[@]}") ;;
-    *) echo "deps.sh: no group '$group' (build, run, test, bench or fuzz)" >&2; exit 2 ;;
+    windows) want+=("${build[@]}" "${windows[@]}") ;;
+    *) echo "deps.sh: no group '$group' (build, run, test, bench, fuzz or windows)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings being errors: the normal build (with the
-# package test), an ASan+UBSan build, then the engine and window tests with TSan.
-# The sanitizer trees compile at a lower priority beside the normal tree and
+# package test), an ASan+UBSan build, then the engine and window tests with TSan,
+# and the Windows tree (cross-compiled, its suite under Wine). The sanitizer and
+# Windows trees compile at a lower priority beside the normal tree and
 # while the normal suite runs; each suite starts once its tree is built.
 set -euo pipefail
 set -m  # each background build in a process group of its own, ended with the script
 cd "$(dirname "$0")/.."
-scripts/deps.sh test
+scripts/deps.sh test windows
 jobs=$(nproc)
 
 configure() {  # name, build type, extra cmake args...
@@ -38,13 +39,22 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 declare -A behind
-trap 'for pid in "${behind[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+wineprefix=$PWD/build/windows/wineprefix
+trap 'for pid in "${behind[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+      scripts/wine-run.sh --stop "$wineprefix"' EXIT
 
 # -O1, not -O0: the stacks stay readable and the long tables run several
 # times faster.
 sanitized=(Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" -DTRAWL_BUILD_BENCH=OFF)
 build_behind asan "${sanitized[@]}" -DTRAWL_SANITIZE=address,undefined
 build_behind tsan "${sanitized[@]}" -DTRAWL_SANITIZE=thread
+# Qt for Windows is built once per machine (minutes), then found in the cache.
+mkdir -p build
+( prefix=$(scripts/build-qt-windows.sh) &&
+  cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTRAWL_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAWL_BUILD_TESTS=ON -DTRAWL_WERROR=ON -DTRAWL_BUILD_BENCH=OFF >/dev/null &&
+  nice -n 10 cmake --build build/windows --parallel "$jobs" ) >build/windows.build.log 2>&1 &
+behind[windows]=$!
 configure test RelWithDebInfo
 cmake --build build/test --parallel "$jobs"
 
@@ -60,6 +70,17 @@ wait_for tsan
 # what a screen reader is told (<layer>-screenreader) needs D-Bus, which is not
 # built for it. "sanitizer": TSan still reports a race and a mutex misuse of ours.
 run_tests tsan --label-regex '^(search|ui|sanitizer)$'
+wait_for windows
+# One wineserver for the whole suite, started and warmed up before it:
+# otherwise each program waits seconds for a server of its own.
+scripts/wine-run.sh --server "$wineprefix"
+run_tests windows
+scripts/check-test-names.sh build/windows
+scripts/wine-run.sh --stop "$wineprefix"
+# The zip and the installer, installed and removed again under Wine.
+packages=$(scripts/package-windows.sh)
+tests/windows/installer_test.sh $(sed -n 2p <<<"$packages") $(sed -n 1p <<<"$packages") \
+  "$(sed -n 's/^project(Trawlmark VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 # The two trees' checks side by side: each has a private X server and namespace.
 run_tests test --label-regex '^speech$' &
 behind[speech]=$!

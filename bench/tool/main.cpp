@@ -15,8 +15,6 @@
 // abandoned, and a log entry still pending is finished or cut back within a
 // bounded time; one line on stderr says which ("log at exit: ...").
 
-#include <poll.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,14 +24,12 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "search/headlesswindow.h"
 #include "search/logqueue.h"
 #include "search/searchrun.h"
 #include "util/folderlisting.h"
-#include "util/detachedthread.h"
-#include "util/terminationsignals.h"
+#include "tool/signals.h"
 
 namespace {
 
@@ -79,35 +75,6 @@ class ReportPrinter : public trawl::HeadlessWindow {
     std::cerr << '\n';
   }
 };
-
-// A termination signal reaches the window's loop as a posted task. An
-// error when no thread can watch for them: the tool then does not run, as a
-// signal would end it halfway through a log's append.
-std::error_code watchTerminationSignals(trawl::HeadlessWindow& window, std::atomic<bool>& signalled) {
-  std::error_code reason;
-  const int fd = trawl::catchTerminationSignals(&reason);
-  if (fd < 0) return reason;
-  return trawl::startDetachedThread(
-      [&window, &signalled, fd] {
-        for (;;) {
-          pollfd watched{fd, POLLIN, 0};
-          if (::poll(&watched, 1, -1) <= 0) continue;
-          if (trawl::takeTerminationSignal(fd) == 0) continue;
-          // Set here, so that a loop woken for any reason sees it; the task
-          // only wakes the loop, and waits for memory when there is none.
-          signalled = true;
-          for (;;) {
-            try {
-              window.post({}, [] {});
-              break;
-            } catch (const std::bad_alloc&) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-          }
-        }
-      },
-      64 * 1024);
-}
 
 const char* fateText(trawl::LogFate fate) {
   switch (fate) {

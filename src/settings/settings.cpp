@@ -502,6 +502,4 @@ bool WriteSettings(const QString& application, const QString& section, const Set
   return true;
 }
 
-bool keepLogState(const QString& stored) { return stored != u'0'; }
-
 }  // namespace trawl

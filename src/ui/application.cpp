@@ -6,12 +6,10 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
-#include "util/terminationsignals.h"
 
 namespace trawl {
 
@@ -37,25 +35,6 @@ void setUpApplication(QApplication& app) {
 
 QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trawlmark.png")); }
 
-void closeOnTerminationSignals(QWidget& window) {
-  std::error_code reason;
-  const int fd = catchTerminationSignals(&reason);
-  if (fd < 0) {
-    std::fprintf(stderr, "trawlmark: termination signals cannot be caught: %s\n", reason.message().c_str());
-    return;
-  }
-  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, fd, caught = 0]() mutable {
-    while (takeTerminationSignal(fd) != 0) ++caught;
-    if (caught > 1) {
-      QApplication::quit();
-      return;
-    }
-    QTimer::singleShot(kCloseOnSignalWithin, &window, [] { QApplication::quit(); });
-    window.close();
-  });
-}
-
 namespace {
 
 // The options every Qt program takes (QGuiApplication, QApplication and the
@@ -76,11 +55,6 @@ void addQtOptions(QCommandLineParser& parser) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
-}
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
 }
 
 }  // namespace
@@ -118,11 +92,6 @@ CommandLine readCommandLine(QCommandLineParser& parser, const QStringList& argum
   line.platform = parser.value(QStringLiteral("platform"));
   line.display = parser.value(QStringLiteral("display"));
   return line;
-}
-
-PlatformEnvironment processPlatformEnvironment() {
-  return {environmentValue("QT_QPA_PLATFORM"), environmentValue("DISPLAY"),
-          environmentValue("WAYLAND_DISPLAY"), environmentValue("XDG_SESSION_TYPE")};
 }
 
 PlatformChoice choosePlatform(const PlatformEnvironment& environment, const std::string& platformArgument,

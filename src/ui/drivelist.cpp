@@ -8,16 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/drivevolumes.h"
+
 namespace trawl {
 namespace {
-
-// The real path, links resolved, so that a folder reached through a link is
-// put on the volume that holds it; the path as given when that fails. Only
-// for folders that have just been listed, so the lookup does not stall.
-QByteArray resolved(const QByteArray& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
-  return real ? QByteArray(real.get()) : path;
-}
 
 std::vector<std::string> rootsOf(const QList<DriveList::Volume>& volumes) {
   std::vector<std::string> roots;
@@ -32,8 +26,6 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent), source_(&DriveList::m
   reload();
   select(homeVolume());
 }
-
-QList<DriveList::Volume> DriveList::mountedVolumes() { return volumesFrom(readMountTable()); }
 
 QList<DriveList::Volume> DriveList::volumesFrom(const std::vector<MountEntry>& table) {
   QString user = qEnvironmentVariable("USER");
@@ -67,7 +59,7 @@ QByteArray DriveList::currentFolder() const {
 }
 
 void DriveList::folderOpened(const QByteArray& folder) {
-  const QString root = volumeHolding(resolved(folder));
+  const QString root = volumeHolding(resolvedFolder(folder));
   if (root.isEmpty()) return;
   currentFolders_.insert(root, folder);
   if (root == selected_) return;
@@ -121,7 +113,7 @@ bool DriveList::select(const QString& rootPath) {
 }
 
 QString DriveList::volumeHolding(const QByteArray& folder) const {
-  return QFile::decodeName(QByteArray::fromStdString(trawl::volumeHolding(rootsOf(volumes_), folder.toStdString())));
+  return QFile::decodeName(QByteArray::fromStdString(volumeHoldingFolder(rootsOf(volumes_), folder)));
 }
 
 QString DriveList::homeVolume() const {

@@ -1,10 +1,10 @@
 #include "ui/filelist.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
 
+#include "ui/folderwatch.h"
 #include "util/folderlisting.h"
 
 namespace trawl {
@@ -95,7 +95,7 @@ void FileList::watch(const QByteArray& folder) {
   if (QFile::encodeName(path) != folder) {
     // The watcher takes paths as text, which a name that is not UTF-8 does
     // not survive; the folder's own descriptor names it instead.
-    watchedFd_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    watchedFd_ = openFolderToWatch(folder.constData());
     if (watchedFd_ < 0) return;
     path = QStringLiteral("/proc/self/fd/%1").arg(watchedFd_);
   }

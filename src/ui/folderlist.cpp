@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include "ui/folderpath.h"
 #include "util/folderlisting.h"
 #include "util/pendinglisting.h"
 
@@ -16,21 +17,6 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndent = 7;
-
-// Absolute and lexically clean: no ".", "..", doubled or trailing "/".
-QByteArray normalized(const QByteArray& base, const QByteArray& path) {
-  const QByteArray whole = path.startsWith('/') ? path : base + '/' + path;
-  QByteArrayList parts;
-  for (const QByteArray& part : whole.split('/')) {
-    if (part.isEmpty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.isEmpty()) parts.removeLast();
-      continue;
-    }
-    parts.append(part);
-  }
-  return '/' + parts.join('/');
-}
 
 // Indents each entry by its depth in the tree.
 class DepthDelegate : public QStyledItemDelegate {
@@ -86,11 +72,11 @@ void FolderList::setPath(const QByteArray& path) {
     if (!path_.isEmpty()) return;  // the list stays where it was
   }
   if (open(QFile::encodeName(QDir::homePath()))) return;
-  open("/");
+  open(rootFolder());
 }
 
 QByteArray FolderList::absolute(const QByteArray& path) const {
-  return normalized(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
+  return normalizedFolder(path_.isEmpty() ? QFile::encodeName(QDir::homePath()) : path_, path);
 }
 
 bool FolderList::open(const QByteArray& path, std::error_code* reason) {
@@ -157,17 +143,11 @@ void FolderList::fill(const std::vector<QByteArray>& subfolders) {
     return item;
   };
 
-  // "/", then one entry per component of the path.
-  QListWidgetItem* current = add(QStringLiteral("/"), "/", 0, openIcon);
-  QByteArray ancestor;
-  int depth = 0;
-  for (const QByteArray& part : path_.split('/')) {
-    if (part.isEmpty()) continue;
-    ancestor += '/' + part;
-    current = add(QString::fromUtf8(part), ancestor, ++depth, openIcon);
-  }
-  const QByteArray prefix = path_ == "/" ? QByteArray("/") : path_ + '/';
-  for (const QByteArray& name : subfolders) add(QString::fromUtf8(name), prefix + name, depth + 1, closedIcon);
+  // The root, then one entry per component of the path.
+  QListWidgetItem* current = nullptr;
+  int depth = -1;
+  for (const auto& [text, folder] : folderChain(path_)) current = add(text, folder, ++depth, openIcon);
+  for (const QByteArray& name : subfolders) add(QString::fromUtf8(name), subfolderPath(path_, name), depth + 1, closedIcon);
 
   setCurrentItem(current);
   scrollToItem(current);

@@ -10,6 +10,8 @@
 
 #include "ui/application.h"
 #include "search/logqueue.h"
+#include "ui/console.h"
+#include "ui/folderpath.h"
 #include "ui/mainwindow.h"
 #include "ui/messages.h"
 #include "ui/translations.h"
@@ -47,13 +49,17 @@ int main(int argc, char* argv[]) {
   QCommandLineParser parser;
   const CommandLine line = trawl::readCommandLine(parser, arguments);
   if (line.action != CommandLine::Action::Start) {
+    trawl::useParentConsole();
     const QCoreApplication core(argc, argv);  // for the usage line; opens no display
     // Read again with the translations installed, which need the application.
     trawl::installTranslations(QLocale::system().uiLanguages());
     QCommandLineParser translated;
     const CommandLine told = trawl::readCommandLine(translated, arguments);
-    if (told.action == CommandLine::Action::Help) translated.showHelp(0);
-    if (told.action == CommandLine::Action::Version) translated.showVersion();
+    // Printed here, not by the parser, which on Windows shows a message box instead.
+    if (told.action == CommandLine::Action::Help) return std::fputs(qPrintable(translated.helpText()), stdout) < 0;
+    if (told.action == CommandLine::Action::Version)
+      return std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(QCoreApplication::applicationVersion())) < 0;
     std::fprintf(stderr, "%s\n\n%s", qPrintable(told.error), qPrintable(translated.helpText()));
     return 2;
   }
@@ -84,7 +90,8 @@ int main(int argc, char* argv[]) {
   QByteArray folder = QFile::encodeName(line.folder);
   for (int i = 1; i < argc && !folder.isEmpty(); ++i)
     if (arguments.at(i) == line.folder) folder = argv[i];
-  if (!folder.isEmpty() && !folder.startsWith('/')) folder = QFile::encodeName(QDir::currentPath()) + '/' + folder;
+  if (!folder.isEmpty() && !trawl::isAbsoluteFolder(folder))
+    folder = trawl::subfolderPath(QFile::encodeName(QDir::currentPath()), folder);
   trawl::RunOptions options;
   options.log = std::make_shared<trawl::LogQueue>();
   trawl::MainWindow form(options);

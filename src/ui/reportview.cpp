@@ -2,9 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -19,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ui/filemanager.h"
 #include "ui/messages.h"
 #include "util/detachedtask.h"
 #include "util/paths.h"
@@ -57,32 +55,6 @@ constexpr qsizetype kLongestWordWrappedAtItsEnd = 10000;
 // How long the menu waits to learn whether a found file still exists.
 constexpr std::chrono::milliseconds kExistenceLimit{500};
 
-QString noProgram() {
-  return QCoreApplication::translate("trawl::ReportView", "no program to open it was found");
-}
-
-void openWithDesktop(const QString& path, const std::function<void(QString)>& failed) {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) failed(noProgram());
-}
-
-// Asks the file manager to show the file selected; when none answers, the
-// desktop opens its folder.
-void showWithFileManager(const QString& path, const std::function<void(QString)>& failed) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-  // A file manager started for the call may take a few seconds to answer.
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 10000));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, path, failed] {
-    watcher->deleteLater();
-    if (!watcher->isError()) return;
-    const QString folder = QString::fromStdString(folderOf(path.toStdString()));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-      failed(QCoreApplication::translate("trawl::ReportView", "no file manager answered (%1), and %2")
-                 .arg(watcher->error().message(), noProgram()));
-  });
-}
 
 QString chooseFile(QWidget* parent) {
   return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("trawl::ReportView", "Save Report As"),

@@ -1,0 +1,20 @@
+# trawl_platform_sources(VAR [FOLDER]): on Windows, each file of FOLDER/windows/
+# (FOLDER: the list's own folder) replaces the file of the same name in VAR, and windows/ files
+# of their own are added. Elsewhere VAR stays as it is.
+function(trawl_platform_sources var)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  endif()
+  set(sources ${${var}})
+  file(GLOB twins CONFIGURE_DEPENDS ${folder}/windows/*.cpp)
+  foreach(twin ${twins})
+    get_filename_component(name ${twin} NAME)
+    list(REMOVE_ITEM sources ${folder}/${name})
+  endforeach()
+  list(APPEND sources ${twins})
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()

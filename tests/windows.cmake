@@ -1,0 +1,30 @@
+# The Windows tree's suite, run under Wine: every test file that is not about
+# Linux itself (its descriptors, signals, users, mounts, FIFOs and devices,
+# the X11 and D-Bus pieces), and the Windows rows of tests/<layer>/windows/.
+set(portable_util_tests codepage_test detachedtask_test mounttable_test placement_test pendinglisting_test)
+set(portable_search_tests matcher_test)
+
+function(trawl_windows_test layer portable)
+  set(sources)
+  foreach(name ${portable})
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/${name}.cpp)
+  endforeach()
+  file(GLOB twins CONFIGURE_DEPENDS ${layer}/windows/*_test.cpp)
+  list(APPEND sources ${twins})
+  trawl_test_program(test_${layer} "${sources}" ${layer} ${ARGN})
+endfunction()
+
+# The second program that the log's kill row ends in the middle of an append.
+add_executable(trawl_append_child util/windows/append_child.cpp)
+target_link_libraries(trawl_append_child PRIVATE trawl_util)
+target_link_options(trawl_append_child PRIVATE -municode)
+
+trawl_windows_test(util "${portable_util_tests}" trawl_util)
+add_dependencies(test_util trawl_append_child)
+target_compile_definitions(test_util PRIVATE "TRAWL_APPEND_CHILD=\"$<TARGET_FILE_NAME:trawl_append_child>\"")
+trawl_windows_test(search "${portable_search_tests}" trawl_search)
+trawl_windows_test(settings "" trawl_settings)
+# The windows' own tests need a home folder, a store and fixtures of POSIX
+# kinds (links, dot names) that this suite does not make; the Windows rows
+# of the window's platform files run here.
+trawl_windows_test(ui "" trawl_ui Qt6::Test)
