@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Nelze přečíst všechna nastavení: %1; použije se to, co lze ještě přečíst, a soubor se při uložení nastavení opraví</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programu došly popisovače souborů: hledání bylo zastaveno.</translation>
+    </message>
 </context>
 </TS>

@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Nicht alle Einstellungen können gelesen werden: %1; was sich noch lesen lässt, wird verwendet, und die Datei wird beim Speichern der Einstellungen repariert</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Dem Programm sind die Dateideskriptoren ausgegangen: Die Suche wurde abgebrochen.</translation>
+    </message>
 </context>
 </TS>

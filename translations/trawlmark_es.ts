@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>No se pueden leer todos los ajustes: %1; se usa lo que aún se puede leer, y el archivo se repara al guardar los ajustes</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>El programa se ha quedado sin descriptores de archivo: se detuvo la búsqueda.</translation>
+    </message>
 </context>
 </TS>

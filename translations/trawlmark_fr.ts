@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Impossible de lire tous les paramètres&#xa0;: %1&#xa0;; ce qui peut encore être lu est utilisé, et le fichier est réparé à l’enregistrement des paramètres</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Le programme n&apos;a plus de descripteurs de fichier&#xa0;: la recherche a été arrêtée.</translation>
+    </message>
 </context>
 </TS>

@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Impossibile leggere tutte le impostazioni: %1; viene usato ciò che si può ancora leggere, e il file viene riparato quando le impostazioni vengono salvate</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Il programma ha esaurito i descrittori di file: la ricerca è stata fermata.</translation>
+    </message>
 </context>
 </TS>

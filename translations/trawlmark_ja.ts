@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>すべての設定を読み込めません: %1。読み込める設定を使用し、設定の保存時にファイルを修復します</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>ファイル記述子が不足したため検索を停止しました。</translation>
+    </message>
 </context>
 </TS>

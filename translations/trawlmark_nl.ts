@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Kan niet alle instellingen lezen: %1; wat nog te lezen is, wordt gebruikt, en het bestand wordt hersteld wanneer de instellingen worden opgeslagen</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Het programma heeft geen bestandsdescriptors meer: het zoeken is gestopt.</translation>
+    </message>
 </context>
 </TS>

@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Nie można odczytać wszystkich ustawień: %1; używane jest to, co da się jeszcze odczytać, a plik zostanie naprawiony przy zapisie ustawień</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programowi zabrakło deskryptorów plików: wyszukiwanie zostało zatrzymane.</translation>
+    </message>
 </context>
 </TS>

@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Não foi possível ler todas as configurações: %1; o que ainda pode ser lido é usado, e o arquivo é reparado quando as configurações são salvas</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>O programa ficou sem descritores de arquivo: a busca foi interrompida.</translation>
+    </message>
 </context>
 </TS>

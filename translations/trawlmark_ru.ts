@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Не удалось прочитать все настройки: %1; используется то, что ещё можно прочитать, а файл будет исправлен при сохранении настроек</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>У программы закончились файловые дескрипторы: поиск остановлен.</translation>
+    </message>
 </context>
 </TS>

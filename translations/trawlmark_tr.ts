@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>Ayarların tümü okunamıyor: %1; hâlâ okunabilenler kullanılıyor ve ayarlar kaydedilirken dosya onarılacak</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>Programın dosya tanımlayıcıları tükendi: arama durduruldu.</translation>
+    </message>
 </context>
 </TS>

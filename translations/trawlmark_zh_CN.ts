@@ -250,5 +250,9 @@
         <source>Cannot read all the settings: %1; what can still be read is used, and the file is mended when the settings are saved</source>
         <translation>无法读取全部设置：%1；将使用仍可读取的部分，并在保存设置时修复该文件</translation>
     </message>
+    <message>
+        <source>The program has run out of file descriptors: the search was stopped.</source>
+        <translation>程序的文件描述符已用尽：搜索已停止。</translation>
+    </message>
 </context>
 </TS>

@@ -3,7 +3,8 @@
 // Runs the program's own search over FOLDER, with a window that shows
 // nothing, and prints the report; every box goes to stderr as one line,
 // with --labels followed by the progress labels as they stood. When memory
-// runs out it says so in one line and exits with status 1.
+// or file descriptors run out, or no thread can be started, it says so in
+// one line and exits with status 1.
 // With --log the report is also appended to PATH, as Keep Log does, telling
 // a log that does not answer after the program's 3 s or --log-patience-ms. With
 // --stop-after-ms it presses Stop after that long instead, prints on stderr
@@ -23,7 +24,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "search/headlesswindow.h"
 #include "search/logqueue.h"
@@ -37,7 +37,7 @@ class ReportPrinter : public trawl::HeadlessWindow {
  public:
   std::string currentFile, position = "0", length = "0";
   bool showLabels = false;  // each box line ends with the labels as they stood
-  bool ranOutOfMemory = false;
+  bool failed = false;  // the run could not start, or ended for want of memory or descriptors
   // The folder's listing, handed to the run as the window hands its own.
   std::shared_ptr<const trawl::FileNames> listed = trawl::shareFileNames({});
 
@@ -46,10 +46,17 @@ class ReportPrinter : public trawl::HeadlessWindow {
   void setPosition(std::int64_t bytes) override { position = std::to_string(bytes); }
   void setLength(std::int64_t bytes) override { length = std::to_string(bytes); }
 
-  void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
+  void reportCannotStart(std::error_code reason) override {
+    failed = true;
+    box("cannot start: " + reason.message());
+  }
   void reportOutOfMemory() override {
-    ranOutOfMemory = true;
+    failed = true;
     box("out of memory");
+  }
+  void reportOutOfDescriptors() override {
+    failed = true;
+    box("out of file descriptors");
   }
   void reportMissingFile(const std::string& path) override { box("missing: " + path); }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
@@ -144,14 +151,17 @@ int search(int argc, char** argv) {
   }
 
   std::atomic<bool> signalled = false;
-  watchTerminationSignals(window, signalled);
+  if (const std::error_code e = watchTerminationSignals(window, signalled)) {
+    std::cerr << "cannot watch for termination signals: " << e.message() << '\n';
+    return 1;
+  }
   auto run = std::make_unique<trawl::SearchRun>(window, options);
   run->start();
   if (stopAfterMs < 0) {
     window.runUntil([&] { return signalled || (!run->running() && !run->logAwaited()); }, std::chrono::hours(24));
     run.reset();
     const int status = settleLog(*options.log);
-    return window.ranOutOfMemory ? 1 : status;
+    return window.failed ? 1 : status;
   }
   window.runUntil([&] { return bool(signalled); }, std::chrono::milliseconds(stopAfterMs));
   if (signalled) {

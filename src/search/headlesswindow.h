@@ -34,6 +34,7 @@ class HeadlessWindow : public RunWindow {
   void reportEmptySearchString() override {}
   void reportCannotStart(std::error_code) override {}
   void reportOutOfMemory() override {}
+  void reportOutOfDescriptors() override {}
   void reportMissingFile(const std::string&) override {}
   void reportUnreadableFile(const std::string&, std::error_code) override {}
   void reportFolderGone(const std::string&) override {}

@@ -63,6 +63,13 @@ class RunWindow {
   // report and no log entry, and let go of what it held, before this is
   // called. Nothing comes back from here into the run that ended.
   virtual void reportOutOfMemory() = 0;
+  // The program ran out of file descriptors: a file could not be opened for
+  // want of one, or Start found too few to begin. One box for all files: the
+  // run has ended as after Stop, with no report and no log entry (or nothing
+  // has changed, at Start), and has given back the descriptors it kept so
+  // that this box can be shown, before this is called. Nothing comes back
+  // from here into the run that ended.
+  virtual void reportOutOfDescriptors() = 0;
   // A listed file that is gone when its turn comes. The run goes on.
   virtual void reportMissingFile(const std::string& path) = 0;
   // A listed file that exists but could not be read, and why. The run goes on.

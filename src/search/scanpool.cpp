@@ -1,16 +1,19 @@
 #include "search/scanpool.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "search/matcher.h"
+#include "search/readhints.h"
+#include "util/detachedthread.h"
+#include "util/fileio.h"
 #include "util/filereader.h"
 #include "util/paths.h"
 
@@ -20,24 +23,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Ample for a worker, whose buffer is on the heap.
+// Ample for a worker, whose buffer is on the heap; small, so that a thread
+// that ends returns its stack to the C library's cache: unmapping megabytes
+// at the end of a run holds up every thread still working.
 constexpr std::size_t kWorkerStack = 512 * 1024;
-
-// Hints, made while workers' reads wait for the disk: so many threads
-// make them, each taking a block of files next to each other at a time, so
-// that the opens of different blocks (whose inodes the disk may still have
-// to give) wait side by side, while the reads that the hints ask for queue
-// up close together, where the disk's queue can merge neighbours.
-constexpr unsigned kHintThreads = 8;
-constexpr std::size_t kHintBlock = 32;
-// How far the hints run ahead of the files that workers have claimed.
-// Enough to keep the disk's queue full, little enough that the page cache
-// keeps all they ask for: at most this many files, each up to a chunk; the
-// reader's own read-ahead takes over after it.
-constexpr std::size_t kHintFiles = 1024;
-constexpr std::int64_t kHintPerFile = 256 * 1024;
-// Hints rest after this many files in a row were in memory already.
-constexpr int kCachedToRest = 64;
 
 // How soon a worker asks again for the taker when memory ran out for the ask.
 constexpr auto kAskAgain = std::chrono::milliseconds(10);
@@ -66,11 +55,25 @@ struct Slot {
 
 std::int64_t now() { return Clock::now().time_since_epoch().count(); }
 
+// The Attention calls under way on this thread, innermost first: stop()
+// from inside one must not wait for it, nor destroy the callback it runs.
+struct AttentionCall {
+  const void* pool;
+  const AttentionCall* outer;
+};
+thread_local const AttentionCall* attentionCalls = nullptr;
+
+int attentionCallsOnThisThread(const void* pool) {
+  int count = 0;
+  for (const AttentionCall* call = attentionCalls; call; call = call->outer) count += call->pool == pool;
+  return count;
+}
+
 }  // namespace
 
 // Every memory order below is the weakest that the code's correctness
 // allows; where a mutex gives the order, the atomic's own is relaxed.
-struct ScanPool::Shared {
+struct ScanPool::Shared final : HintedPool {
   Shared(std::string f, std::shared_ptr<const FileNames> n, std::string needle, Attention a,
          std::chrono::milliseconds i)
       : folder(std::move(f)),
@@ -88,8 +91,15 @@ struct ScanPool::Shared {
   std::size_t lookahead = 0;
   std::unique_ptr<Slot[]> slots;
   std::vector<std::unique_ptr<FileReader>> readers;  // one a worker
+  std::shared_ptr<ReadHints> hints;
 
   Slot& slotFor(std::size_t index) const { return slots[index % lookahead]; }
+
+  // The thread that called start(): the only one that may call stop() and
+  // takeReady() from then on. Relaxed: a thread that checks reads either its
+  // own store or one that cannot be its own id.
+  std::atomic<std::thread::id> owner{};
+  std::atomic<bool> started{false};
 
   // Claimed by every worker, each index once: only the count matters
   // (relaxed); the slot a claim leads to is ordered by `consumed`.
@@ -115,28 +125,42 @@ struct ScanPool::Shared {
   std::atomic<unsigned> liveWorkers{0};
   // Every worker has been made; set by start(), tested under `mutex`.
   std::atomic<bool> go{false};
-  // A worker's read waited for the disk: hints for the next files are worth
-  // making. Set by workers, cleared by the hinting threads when they find
-  // the files in memory; set under `mutex` (see noteReadWaited()), where the
-  // hinting threads test it.
-  std::atomic<bool> readsWait{false};
-  // The first file that no hinting thread has taken, and how many files in
-  // a row the hints found in memory; the hinting threads' own.
-  alignas(64) std::atomic<std::size_t> hintNext{0};
-  std::atomic<int> cachedInRow{0};
-  std::once_flag hintersStarted;
-  bool hintsAlways = false;  // set by start() before any thread
 
   std::mutex mutex;  // for waits, and for the count of files taken
   std::condition_variable wake;
   int waitingForRoom = 0;  // under `mutex`
 
+  // The callback is called with no lock held, so that it may answer at once
+  // (takeReady(), or stop()); the lock guards only its lifetime. stop()
+  // closes it, waits for the calls under way on other threads and then
+  // destroys it; when stop() comes from inside a call, the last call to
+  // return destroys it instead.
   std::mutex attentionMutex;
-  Attention attention;  // empty once stopped
+  std::condition_variable attentionReturned;
+  Attention attention;
+  bool attentionOpen = true;  // under attentionMutex; false once stopped
+  int attentionsUnderWay = 0;  // under attentionMutex, on any thread
 
   // The taker's own, on its thread only.
   bool taking = false;    // inside takeReady()
   bool allTaken = false;  // Taker::allTaken() has come
+
+  // What the hint threads see.
+  std::size_t fileCount() const override { return names->size(); }
+  std::string path(std::size_t index) const override { return fullPath(folder, std::string((*names)[index])); }
+  std::size_t firstUnclaimed() const override { return next.load(std::memory_order_relaxed); }
+  std::size_t roomEnd() const override { return consumed.load(std::memory_order_relaxed) + lookahead; }
+  bool hasStopped() const override { return stopped.load(std::memory_order_relaxed); }
+  bool isHeld() const override { return holds.load(std::memory_order_relaxed) > 0; }
+
+  // A method only the owner may call came from another thread: a misuse
+  // that would race with the owner's own steps, stopped here in every build.
+  void checkOwner(const char* method) const {
+    if (!started.load(std::memory_order_relaxed)) return;  // no thread of the pool's yet
+    if (owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
+    std::fprintf(stderr, "ScanPool::%s called on a thread other than the one that started the pool\n", method);
+    std::abort();
+  }
 
   // A store that a wait tests for, followed by this, is never missed: the
   // waiter tests under the lock, so it either sees the store or is waiting
@@ -144,6 +168,7 @@ struct ScanPool::Shared {
   void wakeAll() {
     { std::lock_guard lock(mutex); }
     wake.notify_all();
+    if (hints) hints->poolChanged();
   }
 
   // Whoever asks sets the flag (acq_rel, so that the step that clears it
@@ -165,18 +190,45 @@ struct ScanPool::Shared {
     for (;;) {
       {
         std::lock_guard lock(attentionMutex);
-        if (!attention) return;
-        try {
-          attention(ms, urgent);
-          return;
-        } catch (const std::bad_alloc&) {
-          // nothing went out
-        }
+        if (!attentionOpen) return;
+        ++attentionsUnderWay;
       }
+      bool sent = false;
+      const AttentionCall call{this, attentionCalls};
+      attentionCalls = &call;
+      try {
+        attention(ms, urgent);
+        sent = true;
+      } catch (const std::bad_alloc&) {
+        // nothing went out
+      }
+      attentionCalls = call.outer;
+      Attention gone;  // when stop() came from inside a call, the last one out destroys the callback
+      {
+        std::lock_guard lock(attentionMutex);
+        if (--attentionsUnderWay == 0 && !attentionOpen) gone = std::move(attention);
+      }
+      attentionReturned.notify_all();
+      if (sent) return;
       if (!insist || stopped.load(std::memory_order_relaxed)) break;
       std::this_thread::sleep_for(kAskAgain);
     }
     asked.store(false, std::memory_order_relaxed);
+  }
+
+  // No Attention call begins after this, and none is under way on another
+  // thread once it returns.
+  void closeAttention() {
+    Attention gone;
+    {
+      std::unique_lock lock(attentionMutex);
+      attentionOpen = false;
+      const int own = attentionCallsOnThisThread(this);
+      attentionReturned.wait(lock, [&] { return attentionsUnderWay == own; });
+      if (own == 0) gone = std::move(attention);
+    }
+    // `gone` may own the last reference to this pool's owner: it goes out of
+    // scope with no lock held.
   }
 
   // The taker answers an ask of this kind; the interval starts again.
@@ -250,19 +302,6 @@ struct ScanPool::Shared {
     }
   };
 
-  // The hinting threads begin with the first read that waits: a run on
-  // files in memory makes none.
-  static void noteReadWaited(const std::shared_ptr<Shared>& self) {
-    Shared& s = *self;
-    if (s.readsWait.load(std::memory_order_relaxed)) return;
-    {
-      std::lock_guard lock(s.mutex);
-      s.readsWait.store(true, std::memory_order_relaxed);
-    }
-    s.wake.notify_all();
-    std::call_once(s.hintersStarted, [&] { startHinters(self); });
-  }
-
   void scan(FileReader& reader, std::size_t index) {
     Slot& slot = slotFor(index);
     SlotProgress progress(*this, slot);
@@ -279,18 +318,11 @@ struct ScanPool::Shared {
     ask(failed, failed);  // a box to show should not wait for the interval
   }
 
-  // What a worker thread holds: a share of the pool, and its reader.
-  struct Worker {
-    std::shared_ptr<Shared> shared;
-    FileReader* reader;
-  };
-
-  static void* work(void* started) {
-    const std::unique_ptr<Worker> worker(static_cast<Worker*>(started));
-    Shared& s = *worker->shared;
-    FileReader& reader = *worker->reader;
-    // Making a thread maps memory; workers faulting pages in meanwhile made
-    // each creation wait, and the last worker began when the first were done.
+  static void work(const std::shared_ptr<Shared>& self, FileReader& reader) {
+    Shared& s = *self;
+    // No worker begins before every worker is made: making a thread maps
+    // memory, and workers faulting pages in meanwhile make each creation
+    // wait, so that the last would begin when the first are done.
     {
       std::unique_lock lock(s.mutex);
       s.wake.wait(lock, [&] {
@@ -304,97 +336,24 @@ struct ScanPool::Shared {
 #ifndef __SANITIZE_THREAD__
     (void)useOwnDescriptorTable();
 #endif
+    // The reader was made on the owner's thread, whose count of blocks read
+    // it starts from: the first wait it tells may be that difference. A
+    // wait counts for the hints only when this thread's own count moved.
+    long blocksSeen = blocksReadByThisThread();
     const std::size_t n = s.names->size();
     for (;;) {
       if (!s.waitWhileHeld()) break;
       const std::size_t index = s.next.fetch_add(1, std::memory_order_relaxed);
       if (index >= n || !s.waitForRoom(index)) break;
       s.scan(reader, index);
-      if (reader.waitedForDisk()) noteReadWaited(worker->shared);
+      if (reader.waitedForDisk()) {
+        const long blocks = blocksReadByThisThread();
+        if (blocks < 0 || blocks != blocksSeen) s.hints->readWaited(self);
+        blocksSeen = blocks;
+      }
     }
     // The last one out makes sure the taker sees the last result.
     if (s.liveWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) s.ask(true, true);
-    return nullptr;
-  }
-
-  // A hinting thread: while workers' reads wait for the disk, it asks the
-  // system to start reading the files that workers will claim next, so that
-  // many reads are in flight while each worker waits for one. It reads
-  // nothing itself and hands nothing to the taker; it stands still while
-  // held and ends at stop() or past the last file.
-  static void* hint(void* started) {
-    const std::unique_ptr<std::shared_ptr<Shared>> self(static_cast<std::shared_ptr<Shared>*>(started));
-    Shared& s = **self;
-#ifndef __SANITIZE_THREAD__
-    (void)useOwnDescriptorTable();
-#endif
-    const std::size_t n = s.names->size();
-    for (;;) {
-      {
-        std::unique_lock lock(s.mutex);
-        s.wake.wait(lock, [&] {
-          return s.stopped.load(std::memory_order_relaxed) ||
-                 (s.readsWait.load(std::memory_order_relaxed) && s.holds.load(std::memory_order_relaxed) == 0);
-        });
-      }
-      if (s.stopped.load(std::memory_order_relaxed)) break;
-      const std::size_t claimed = s.next.load(std::memory_order_relaxed);
-      const std::size_t limit =
-          std::min({n, s.consumed.load(std::memory_order_relaxed) + s.lookahead, claimed + kHintFiles});
-      // Never behind the workers: a block starts at the first file unclaimed.
-      std::size_t from = s.hintNext.load(std::memory_order_relaxed);
-      std::size_t begin;
-      do {
-        begin = std::max(from, claimed);
-      } while (begin < limit &&
-               !s.hintNext.compare_exchange_weak(from, begin + kHintBlock, std::memory_order_relaxed));
-      if (begin >= n) break;
-      if (begin >= limit) {
-        std::unique_lock lock(s.mutex);
-        s.wake.wait_for(lock, std::chrono::milliseconds(1), [&] { return s.stopped.load(std::memory_order_relaxed); });
-        continue;
-      }
-      for (std::size_t i = begin; i < std::min(begin + kHintBlock, n); ++i) {
-        if (s.stopped.load(std::memory_order_relaxed) || s.holds.load(std::memory_order_relaxed) > 0) break;
-        if (i < s.next.load(std::memory_order_relaxed)) continue;  // a worker has it already
-        ReadHint found = ReadHint::Skipped;
-        try {
-          found = adviseWillRead(fullPath(s.folder, std::string((*s.names)[i])), kHintPerFile);
-        } catch (const std::bad_alloc&) {
-          // no room for the path: the worker will tell
-        }
-        switch (found) {
-          case ReadHint::Cached:
-            if (!s.hintsAlways && s.cachedInRow.fetch_add(1, std::memory_order_relaxed) + 1 >= kCachedToRest) {
-              s.cachedInRow.store(0, std::memory_order_relaxed);
-              s.readsWait.store(false, std::memory_order_relaxed);
-            }
-            break;
-          case ReadHint::Requested: s.cachedInRow.store(0, std::memory_order_relaxed); break;
-          case ReadHint::Skipped: break;
-        }
-      }
-    }
-    return nullptr;
-  }
-
-  // Detached like the workers; each holds a share of the pool. A thread
-  // refused costs only speed.
-  static void startHinters(const std::shared_ptr<Shared>& self) {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return;
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_attr_setstacksize(&attributes, kWorkerStack);
-    for (unsigned i = 0; i < kHintThreads; ++i) {
-      std::shared_ptr<Shared>* share = new (std::nothrow) std::shared_ptr<Shared>(self);
-      if (!share) break;
-      pthread_t thread;
-      if (pthread_create(&thread, &attributes, &Shared::hint, share) != 0) {
-        delete share;
-        break;
-      }
-    }
-    pthread_attr_destroy(&attributes);
   }
 };
 
@@ -406,74 +365,58 @@ ScanPool::ScanPool(std::string folder, std::shared_ptr<const FileNames> names, s
 ScanPool::~ScanPool() { stop(); }
 
 unsigned ScanPool::start(unsigned workers, std::error_code& error, std::size_t lookaheadPerWorker, Hints hints) {
-  const std::size_t files = std::max<std::size_t>(shared_->names->size(), 1);
-  shared_->lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
+  Shared& s = *shared_;
+  if (s.started.load(std::memory_order_relaxed)) {
+    s.checkOwner("start");
+    error = std::make_error_code(std::errc::operation_in_progress);
+    return 0;
+  }
+  s.owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  s.started.store(true, std::memory_order_relaxed);
+  const std::size_t files = std::max<std::size_t>(s.names->size(), 1);
+  s.lookahead = std::clamp<std::size_t>(lookaheadPerWorker * std::size_t{workers}, 1, files);
   try {
-    shared_->slots.reset(new Slot[shared_->lookahead]);
+    s.slots.reset(new Slot[s.lookahead]);
+    // Made before any worker: every thread sees how hints are made.
+    s.hints = std::make_shared<ReadHints>(hints == Hints::Always ? ReadHints::When::Always
+                                                                 : ReadHints::When::WhileReadsWait);
   } catch (const std::bad_alloc&) {
     error = std::make_error_code(std::errc::not_enough_memory);
     return 0;
   }
-  // Detached, and with small stacks: a thread that ends returns its stack to
-  // the C library's cache instead of unmapping megabytes, which at the end of
-  // a run held up every thread still working.
-  pthread_attr_t attributes;
-  if (const int e = pthread_attr_init(&attributes)) {
-    error = {e, std::generic_category()};
-    return 0;
-  }
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attributes, kWorkerStack);
   // Every buffer first, and freed with the pool, not as each worker ends:
   // mapping or unmapping memory while other workers fault pages in makes
   // each wait for the other.
   try {
-    while (shared_->readers.size() < workers)
-      shared_->readers.push_back(std::make_unique<FileReader>(shared_->matcher.carry()));
+    while (s.readers.size() < workers) s.readers.push_back(std::make_unique<FileReader>(s.matcher.carry()));
   } catch (const std::bad_alloc&) {
     error = std::make_error_code(std::errc::not_enough_memory);
   }
   unsigned started = 0;
-  for (const std::unique_ptr<FileReader>& reader : shared_->readers) {
-    std::unique_ptr<Shared::Worker> worker;
-    try {
-      worker.reset(new Shared::Worker{shared_, reader.get()});
-    } catch (const std::bad_alloc&) {
-      error = std::make_error_code(std::errc::not_enough_memory);
+  for (const std::unique_ptr<FileReader>& reader : s.readers) {
+    s.liveWorkers.fetch_add(1, std::memory_order_relaxed);  // before the thread that counts it down
+    if (const std::error_code e = startDetachedThread(
+            [self = shared_, &reader = *reader] { Shared::work(self, reader); }, kWorkerStack)) {
+      s.liveWorkers.fetch_sub(1, std::memory_order_relaxed);
+      error = e;
       break;
     }
-    shared_->liveWorkers.fetch_add(1, std::memory_order_relaxed);  // before the thread that counts it down
-    pthread_t thread;
-    if (const int e = pthread_create(&thread, &attributes, &Shared::work, worker.get())) {
-      shared_->liveWorkers.fetch_sub(1, std::memory_order_relaxed);
-      error = {e, std::generic_category()};
-      break;
-    }
-    worker.release();  // the thread's now
     ++started;
   }
-  pthread_attr_destroy(&attributes);
-  if (started > 0 && hints == Hints::Always) {
-    shared_->hintsAlways = true;
-    Shared::noteReadWaited(shared_);
-  }
-  shared_->go.store(true, std::memory_order_relaxed);
-  shared_->wakeAll();
+  // Hints for every file start with the workers: ReadHints was made with
+  // `hints` before any of them, so the threads it starts now see it too.
+  if (started > 0 && hints == Hints::Always) s.hints->readWaited(shared_);
+  s.go.store(true, std::memory_order_relaxed);
+  s.wakeAll();
   return started;
 }
 
 void ScanPool::stop() {
   Shared& s = *shared_;
+  s.checkOwner("stop");
   s.stopped.store(true, std::memory_order_relaxed);
   s.wakeAll();
-  Attention gone;
-  {
-    std::lock_guard lock(s.attentionMutex);
-    gone = std::move(s.attention);
-    s.attention = nullptr;
-  }
-  // `gone` may own the last reference to this pool's owner: it goes out of
-  // scope with no lock held.
+  s.closeAttention();
 }
 
 // Only the count matters: the waits that a hold stops are ordered by
@@ -487,8 +430,13 @@ void ScanPool::release() {
   }
 }
 
+unsigned ScanPool::hintThreadsStarted() const {
+  return shared_->hints ? shared_->hints->threadsStarted() : 0;
+}
+
 void ScanPool::takeReady(bool urgent, Taker& taker) {
   Shared& s = *shared_;
+  s.checkOwner("takeReady");
   s.rearm(urgent);
   // A hold is the taker's own (a box), or comes to it through an ask.
   if (s.taking || s.allTaken || s.holds.load(std::memory_order_relaxed) > 0) return;
@@ -508,13 +456,16 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
   while (step.taken < n) {
     Slot& slot = s.slotFor(step.taken);
     if (slot.phase.load(std::memory_order_acquire) != kFinished) break;
+    // A copy, taken before the slot is cleared: a failed file's slot is
+    // published below, before its box opens, and a worker may fill it with
+    // a later file while the box is open.
     const FileResult result = slot.result;
     slot.clear();
     const std::size_t index = step.taken++;
     // A failed file's box may stay open for long; the others are published
     // together when the step ends.
     if (result.status != FileResult::Status::Read) s.publishTaken(step.taken);
-    if (!taker.take(index, (*s.names)[index], result)) return;
+    if (taker.take(index, (*s.names)[index], result) == AfterTake::RunEnded) return;
   }
   if (step.taken == n) {
     s.allTaken = true;
@@ -526,7 +477,7 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
   front.opened = slot.phase.load(std::memory_order_acquire) >= kOpened;
   front.length = slot.length.load(std::memory_order_relaxed);
   front.scanned = slot.scanned.load(std::memory_order_relaxed);
-  if (!taker.front(step.taken, (*s.names)[step.taken], front)) s.ask(false);
+  if (taker.front(step.taken, (*s.names)[step.taken], front) == FrontShown::TooSoon) s.ask(false);
 }
 
 }  // namespace trawl

@@ -1,6 +1,7 @@
 #include "search/searchrun.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <thread>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "search/report.h"
 #include "search/scanpool.h"
 #include "search/spelling.h"
+#include "util/fileio.h"
+#include "util/ownedfd.h"
 #include "util/paths.h"
 
 namespace trawl {
@@ -17,6 +20,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kLabelInterval = std::chrono::milliseconds(33);
+
+// Descriptors kept while a run goes on, for the window to show its one box
+// when the files have taken every other: a box's first paint starts a
+// thread, and that thread's wake-up pipe needs descriptors of its own.
+class DescriptorReserve {
+ public:
+  // Opens what is not held yet; false, with the reason, when the system
+  // has no descriptor left for it.
+  bool fill(std::error_code& error) {
+    for (OwnedFd& fd : kept_) {
+      if (fd) continue;
+      fd = openReserveDescriptor(error);
+      if (error) return false;
+    }
+    return true;
+  }
+  void release() {
+    for (OwnedFd& fd : kept_) fd = OwnedFd();
+  }
+
+ private:
+  std::array<OwnedFd, 4> kept_;
+};
+
+bool isOutOfDescriptors(std::error_code error) {
+  return error == std::errc::too_many_files_open || error == std::errc::too_many_files_open_in_system;
+}
 
 }  // namespace
 
@@ -33,6 +63,7 @@ struct RunCore {
   std::unique_ptr<ScanPool> pool;
   LogBook* log = nullptr;  // the SearchRun's; used only before the run has ended
   std::string logPath;     // the SearchRun's
+  DescriptorReserve* reserve = nullptr;  // the SearchRun's; the same
 
   // Set while the run goes on; called once when it ends.
   std::function<void(bool completed)> onEnd;
@@ -59,6 +90,19 @@ struct RunCore {
     std::vector<std::string>().swap(matches);
     end(false);
     window.reportOutOfMemory();
+  }
+
+  // A file could not be opened for want of a descriptor: every later one
+  // would fail the same way, so the run ends as Stop does, with one box,
+  // shown with the descriptors kept for it.
+  void outOfDescriptors() {
+    if (ended) return;
+    std::vector<std::string>().swap(matches);
+    RunWindow& w = window;
+    DescriptorReserve& kept = *reserve;
+    end(false);
+    kept.release();
+    w.reportOutOfDescriptors();
   }
 };
 
@@ -97,6 +141,10 @@ bool reportFailure(const std::shared_ptr<RunCore>& core, std::string_view name, 
     core->outOfMemory();
     return false;
   }
+  if (result.status == Status::Unreadable && isOutOfDescriptors(result.error)) {
+    core->outOfDescriptors();
+    return false;
+  }
   RunWindow& window = core->window;
   {
     const SearchRun::Hold hold(core);
@@ -131,14 +179,14 @@ class Step final : public ScanPool::Taker {
   explicit Step(const std::shared_ptr<RunCore>& core)
       : core_(core), file_(core->shownFile), length_(core->shownLength) {}
 
-  bool take(std::size_t, std::string_view name, const FileResult& result) override {
+  ScanPool::AfterTake take(std::size_t, std::string_view name, const FileResult& result) override {
     file_ = name;  // the run's list, so no copy per file
     length_ = result.length;
     advanced_ = true;
     if (result.status != FileResult::Status::Read) {
       position_ = result.scanned;  // what was read of it before it failed
       showLabels(*core_, name, position_, length_);
-      return reportFailure(core_, name, result);
+      return reportFailure(core_, name, result) ? ScanPool::AfterTake::GoOn : ScanPool::AfterTake::RunEnded;
     }
     if (result.matchOffset >= 0) {
       core_->matches.push_back(fullPath(core_->folder, std::string(name)));
@@ -146,7 +194,7 @@ class Step final : public ScanPool::Taker {
     } else if (length_ > 0) {
       position_ = length_;
     }
-    return true;
+    return ScanPool::AfterTake::GoOn;
   }
 
   void allTaken() override {
@@ -155,13 +203,13 @@ class Step final : public ScanPool::Taker {
     core_->end(true);
   }
 
-  bool front(std::size_t, std::string_view name, const ScanPool::Progress& progress) override {
-    if (Clock::now() - core_->lastLabels < kLabelInterval) return false;  // too soon to redraw
+  ScanPool::FrontShown front(std::size_t, std::string_view name, const ScanPool::Progress& progress) override {
+    if (Clock::now() - core_->lastLabels < kLabelInterval) return ScanPool::FrontShown::TooSoon;
     if (progress.opened)
       showLabels(*core_, name, progress.scanned > 0 ? progress.scanned : position_, progress.length);
     else if (advanced_)
       showLabels(*core_, file_, position_, length_);
-    return true;
+    return ScanPool::FrontShown::Shown;
   }
 
  private:
@@ -204,6 +252,7 @@ struct SearchRun::Impl {
   std::shared_ptr<RunCore> current;
   std::function<void(bool)> finishedCallback;
   LogBook log;
+  DescriptorReserve reserve;
 };
 
 SearchRun::SearchRun(RunWindow& window, RunOptions options)
@@ -239,10 +288,22 @@ void SearchRun::begin() {
   }
   const std::string needle = lowercase(text);
 
+  std::error_code noDescriptor;
+  if (!impl_->reserve.fill(noDescriptor)) {
+    if (!isOutOfDescriptors(noDescriptor)) {
+      window_.reportCannotStart(noDescriptor);
+      return;
+    }
+    impl_->reserve.release();
+    window_.reportOutOfDescriptors();
+    return;
+  }
+
   auto core = std::make_shared<RunCore>(window_, options_, needle);
   core->folder = window_.folderPath();
   core->log = &impl_->log;
   core->logPath = logPath_;
+  core->reserve = &impl_->reserve;
   std::shared_ptr<const FileNames> names = window_.fileNames();
   const std::size_t n = names->size();
   core->pool = std::make_unique<ScanPool>(core->folder, std::move(names), needle, attentionFor(core), kLabelInterval);

@@ -45,8 +45,9 @@ class SearchRun {
   // run begins over the folder path, file list and string as they are now;
   // it returns at once. Does nothing while a run goes on.
   void start();
-  // The run ends at once, with no report and no log entry; no further file
-  // is read. Stop, and the window closing.
+  // The run ends at once, with no report and no log entry; no file is
+  // claimed after it, and a worker already in a read ends after that one
+  // (see ScanPool::stop()). Stop, and the window closing.
   void stop();
   // Reports the pause and holds the scan until the window returns.
   void pause();

@@ -327,6 +327,8 @@ void MainWindow::reportCannotStart(std::error_code reason) {
 
 void MainWindow::reportOutOfMemory() { messages::showError(this, messages::outOfMemory()); }
 
+void MainWindow::reportOutOfDescriptors() { messages::showError(this, messages::outOfDescriptors()); }
+
 void MainWindow::reportMissingFile(const std::string& path) {
   messages::showError(this, messages::missingFile(fromBytes(path)));
 }

@@ -86,6 +86,7 @@ class MainWindow : public QWidget, public RunWindow {
   void reportEmptySearchString() override;
   void reportCannotStart(std::error_code reason) override;
   void reportOutOfMemory() override;
+  void reportOutOfDescriptors() override;
   void reportMissingFile(const std::string& path) override;
   void reportUnreadableFile(const std::string& path, std::error_code reason) override;
   void reportFolderGone(const std::string& folder) override;

@@ -52,6 +52,11 @@ QString outOfMemory() {
   return QCoreApplication::translate("trawl::messages", "Out of memory: the search was stopped.");
 }
 
+QString outOfDescriptors() {
+  return QCoreApplication::translate("trawl::messages",
+                                     "The program has run out of file descriptors: the search was stopped.");
+}
+
 QString missingFile(const QString& path) {
   return QCoreApplication::translate("trawl::messages", "Cannot find required file: %1").arg(path);
 }

@@ -30,6 +30,7 @@ QString emptySearchString();
 QString paused();
 QString cannotStart(std::error_code reason);
 QString outOfMemory();
+QString outOfDescriptors();
 QString missingFile(const QString& path);
 QString folderGone(const QString& folder);
 QString unreadableFile(const QString& path, std::error_code reason);

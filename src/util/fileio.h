@@ -88,6 +88,11 @@ FileOps& fileOps();
 // reading its first `size` bytes into memory without waiting for them.
 std::size_t pageSize();
 long blocksReadByThisThread();
+
+// A descriptor held in reserve, on the null device, for a caller that must
+// still have one when files have taken every other; with the reason when
+// none is left. Empty and no error where the system sets no such limit.
+OwnedFd openReserveDescriptor(std::error_code& error);
 bool firstByteInMemory(FileHandle file);
 void startReadingIntoMemory(FileHandle file, std::int64_t size);
 

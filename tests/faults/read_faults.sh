@@ -7,8 +7,8 @@
 # Stalls hold one system call far longer than the row runs: the program must
 # finish without it, so the call never returns in the trace.
 #   read_faults.sh TRAWLMARK_BENCH ROW     (ROW "all" runs every row)
-# The rows are the lines below that begin with "row", "shown" or "stall";
-# the tests' CMakeLists.txt reads their names from here.
+# The rows are the lines below that begin with "row", "shown", "stall" or
+# "ended"; the tests' CMakeLists.txt reads their names from here.
 set -uo pipefail
 bench=$1
 only=$2
@@ -46,7 +46,16 @@ stall() {
   check "$options" stalled "$name" "$@"
 }
 
+# ended NAME EXPECTED_STDERR STRACE ARGS...: the run ends at the fault with
+# no report, and the tool with status 1.
+ended() {
+  local name=$1 errors=$2
+  shift 2
+  status=1 check "" injected "$name" - "$errors" "$@"
+}
+
 # check BENCH_OPTIONS PROOF NAME EXPECTED_MATCHES EXPECTED_STDERR [STRACE ARGS...]
+# The tool's status must be $status (0 unless set).
 check() {
   local options=$1 proof=$2 name=$3 matches=$4 errors=$5
   shift 5
@@ -77,7 +86,7 @@ check() {
   else
     injected=$(grep -c 'INJECTED' "$dir.trace")
   fi
-  if [ $rc -ne 0 ] || [ "$report" != "$expected_report" ] || [ "$stderr" != "$errors" ] ||
+  if [ $rc -ne "${status:-0}" ] || [ "$report" != "$expected_report" ] || [ "$stderr" != "$errors" ] ||
      { [ $# -gt 0 ] && [ "$injected" -eq 0 ]; }; then
     echo "FAIL $name (exit $rc, $injected faults injected)"
     echo "-- expected report:"; echo "$expected_report"
@@ -121,7 +130,8 @@ row gone-at-open "$without_b" "missing: $b" \
   -P "$b" -e trace=openat -e inject=openat:error=ENOENT
 row denied-at-open "$without_b" "unreadable: $b: Permission denied" \
   -P "$b" -e trace=openat -e inject=openat:error=EACCES
-row too-many-open-files "$without_b" "unreadable: $b: Too many open files" \
+# Out of descriptors, every later file would fail the same way: one line.
+ended too-many-open-files "out of file descriptors" \
   -P "$b" -e trace=openat -e inject=openat:error=EMFILE
 # The opened file's stat: fstat, or newfstatat on the descriptor where the C
 # library makes fstat of it; the path itself is looked up only by the open.

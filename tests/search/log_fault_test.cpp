@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "search/logqueue.h"
+#include "support/boxactions.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
 
@@ -237,36 +238,45 @@ void logOneFile(RecordingWindow& window, const TempDir& searched) {
 // A log that does not answer (here: locked by another program for longer
 // than the run waits) is named in a box after the report, which is shown at
 // once; the append goes on, and its failure is told when it ends. A Stop or
-// a close inside the box has no run left to end and changes nothing.
+// a Pause inside the box has no run left to end and changes nothing; the
+// window closing there takes the late outcome's box with it.
 TEST(LogNotResponding, IsToldAfterTheReportAndTheLateOutcomeFollows) {
-  struct Case {
-    const char* name;
-    void (*inBox)(SearchRun&);
-  };
-  const Case cases[] = {
-      {"the box is dismissed", [](SearchRun&) {}},
-      {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
-      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
-  };
-  for (const Case& c : cases) {
+  for (const BoxAction& c : kBoxActions) {
     SCOPED_TRACE(c.name);
     TempDir state, searched;
     searched.write("a.txt", "key");
     const std::string log = state.write("trawlmrk.log", "");
-    const auto holder = lockedElsewhere(log);
+    auto holder = lockedElsewhere(log);
     RecordingWindow window;
     window.search = kNeedle;
     logOneFile(window, searched);
     RunOptions options = fixedTimeOptions(log);
     options.logPatience = std::chrono::milliseconds(50);  // well within the append's own wait for the lock
-    SearchRun run(window, options);
-    window.onBox = [&] { c.inBox(run); };
-    ASSERT_TRUE(runToEnd(run, window)) << window.transcript;
+    auto run = std::make_unique<SearchRun>(window, options);
+    bool inBox = false;
+    window.onBox = [&] {
+      if (inBox) return;
+      inBox = true;
+      c.inBox(run);
+    };
+    run->start();
     const std::string shown = reportLine(kNeedle, {searched.file("a.txt")});
-    EXPECT_EQ(window.transcript, shown + "box log not responding " + log + " [a.txt | 0 of 3]\n");
+    const std::string notResponding = "box log not responding " + log + " [a.txt | 0 of 3]\n";
+    const std::string paused = c.kind == BoxAction::Kind::Pause ? "box paused [a.txt | 0 of 3]\n" : "";
+    ASSERT_TRUE(window.runUntil([&] { return window.transcript.size() >= (shown + notResponding + paused).size(); },
+                                kRunBound))
+        << window.transcript;
+    EXPECT_EQ(window.transcript, shown + notResponding + paused);
+    if (c.kind == BoxAction::Kind::CloseWindow) {
+      EXPECT_EQ(run, nullptr);
+      holder.reset();  // the entry, no longer anyone's to tell, may land or not; no box says either
+      window.runUntil([] { return false; }, std::chrono::milliseconds(100));  // what is still queued comes to nothing
+      EXPECT_EQ(window.transcript, shown + notResponding);
+      continue;
+    }
     ASSERT_TRUE(window.runUntil([&] { return window.transcript.find("log failed") != std::string::npos; }, kRunBound));
-    EXPECT_EQ(window.transcript, shown + "box log not responding " + log + " [a.txt | 0 of 3]\n" + "box log failed " +
-                                     log + ": locked by another program [a.txt | 0 of 3]\n");
+    EXPECT_EQ(window.transcript, shown + notResponding + paused + "box log failed " + log +
+                                     ": locked by another program [a.txt | 0 of 3]\n");
     EXPECT_EQ(readFile(log), "");
   }
 }

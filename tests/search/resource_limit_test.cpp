@@ -1,7 +1,9 @@
 // Runs under a process limit, in a child that becomes user nobody (the limit
 // on threads does not bind root). Each row's run either goes on with what it
 // got, telling the user about every file it could not read, or says why it
-// cannot start and changes nothing, as after an empty search box.
+// cannot start and changes nothing, as after an empty search box. Out of
+// descriptors, one box says so and the run ends as after Stop, whether the
+// limit binds at Start or once the run has begun.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -25,6 +27,9 @@ struct LimitCase {
   // The sanitizers check an object's type through a pipe of their own,
   // which a limit on descriptors refuses them.
   bool sanitizersNeedIt = false;
+  // The limit binds once the run has read the folder's path (after what
+  // Start itself sets up), not before Start.
+  bool duringTheRun = false;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.kind; }
@@ -43,14 +48,21 @@ const LimitCase kCases[] = {
     {"NoThreadCanBeMade", RLIMIT_NPROC, [] { return rlim_t{1}; },
      [](const TempDir&) { return std::string("box cannot start: Resource temporarily unavailable [ | 0 of 0]\n"); },
      "KEY"},
-    {"NoDescriptorLeft", RLIMIT_NOFILE, lowestFreeDescriptor,
-     [](const TempDir& dir) {
-       std::string boxes;
-       for (const char* name : {"a.txt", "b.txt"})
-         boxes += "box unreadable " + dir.file(name) + ": Too many open files [" + name + " | 0 of 0]\n";
-       return boxes + reportLine("key", {});
-     },
-     "key", true},
+    // A box per file, then a report, were shown, and in the window a box
+    // per file that could not be painted for want of a descriptor.
+    {"NoDescriptorLeftAtStart", RLIMIT_NOFILE, lowestFreeDescriptor,
+     [](const TempDir&) { return std::string("box out of descriptors [ | 0 of 0]\n"); }, "KEY", true},
+    {"NoDescriptorLeftDuringTheRun", RLIMIT_NOFILE, lowestFreeDescriptor,
+     [](const TempDir&) { return std::string("box out of descriptors [a.txt | 0 of 0]\n"); }, "key", true, true},
+};
+
+// A window whose folder path is read with a hook, as the run reads it.
+struct HookedWindow : RecordingWindow {
+  std::function<void()> onFolderPath;
+  std::string folderPath() const override {
+    if (onFolderPath) onFolderPath();
+    return RecordingWindow::folderPath();
+  }
 };
 
 class ResourceLimit : public ::testing::TestWithParam<LimitCase> {
@@ -66,18 +78,30 @@ TEST_P(ResourceLimit, IsToldAndLeavesNothingHalfDone) {
   dir.write("b.txt", "a key too");
   const auto transcript = textFromChild(
       [&] {
-        RecordingWindow window;
+        HookedWindow window;
         window.folder = dir.path();
         window.files = {"a.txt", "b.txt"};
         window.search = "KEY";
-        SearchRun run(window, fixedTimeOptions({}, 2));
-        const rlim_t value = c.limit();
-        const rlimit limit{value, value};
-        if (::setrlimit(c.resource, &limit) != 0) return std::string("setrlimit failed\n");
+        window.logKept = true;
+        const std::string log = dir.file("trawlmrk.log");
+        SearchRun run(window, fixedTimeOptions(log, 2));
+        bool limited = false;
+        const auto setLimit = [&] {
+          const rlim_t value = c.limit();
+          const rlimit limit{value, value};
+          limited = ::setrlimit(c.resource, &limit) == 0;
+        };
+        if (c.duringTheRun)
+          window.onFolderPath = setLimit;
+        else
+          setLimit();
         run.start();
+        if (!limited) return std::string("setrlimit failed\n");
         if (run.running() && !window.runUntil([&] { return !run.running(); }, kRunBound))
           return window.transcript + "(the run did not end)\n";
-        return window.transcript + "search box: " + window.search + "\n";
+        window.runUntil([&] { return !run.logAwaited(); }, kRunBound);
+        return window.transcript + "search box: " + window.search + "\n" +
+               (::access(log.c_str(), F_OK) == 0 ? "a log\n" : "");
       },
       true);
   if (!transcript) GTEST_SKIP() << "cannot become user nobody here, and root is not bound by a limit on threads";

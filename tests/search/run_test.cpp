@@ -13,6 +13,7 @@
 
 #include "search/report.h"
 #include "search/searchrun.h"
+#include "support/boxactions.h"
 #include "support/recordingwindow.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
@@ -138,17 +139,7 @@ TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
 // read first): one box names it, not one per file, and the run ends as
 // after Stop. Whatever the user does inside the box, that is all.
 TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
-  struct Case {
-    const char* name;
-    void (*inBox)(SearchRun&);
-  };
-  const Case cases[] = {
-      {"the box is dismissed", [](SearchRun&) {}},
-      {"Stop inside the box", [](SearchRun& run) { run.stop(); }},
-      {"Pause inside the box", [](SearchRun& run) { run.pause(); }},
-      {"the window closes inside the box", [](SearchRun& run) { run.stop(); }},
-  };
-  for (const Case& c : cases) {
+  for (const test::BoxAction& c : test::kBoxActions) {
     SCOPED_TRACE(c.name);
     TempDir parent;
     const std::string folder = parent.mkdir("searched");
@@ -162,9 +153,9 @@ TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
     w.files = names;
     w.search = "key";
     w.logKept = true;
-    SearchRun run(w, options());
+    auto run = std::make_unique<SearchRun>(w, options());
     int ends = 0;
-    run.setFinishedCallback([&](bool completed) {
+    run->setFinishedCallback([&](bool completed) {
       ++ends;
       EXPECT_FALSE(completed);
     });
@@ -174,9 +165,11 @@ TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
       inBox = true;
       c.inBox(run);
     };
-    ASSERT_TRUE(test::runToEnd(run, w)) << w.transcript;
+    run->start();
+    ASSERT_TRUE(w.runUntil([&] { return !run || !run->running(); })) << w.transcript;
     w.runUntil([] { return false; }, 50ms);  // what is still queued comes to nothing
-    const std::string pausedInside = c.inBox == cases[2].inBox ? "box paused [f0.txt | 0 of 0]\n" : "";
+    const std::string pausedInside =
+        c.kind == test::BoxAction::Kind::Pause ? "box paused [f0.txt | 0 of 0]\n" : "";
     EXPECT_EQ(w.transcript, "box folder gone " + folder + " [f0.txt | 0 of 0]\n" + pausedInside);
     EXPECT_EQ(ends, 1);
     EXPECT_NE(access(logPath.c_str(), F_OK), 0);

@@ -28,6 +28,7 @@ class RecordingWindow : public HeadlessWindow {
   void reportEmptySearchString() override { box("empty search string"); }
   void reportCannotStart(std::error_code reason) override { box("cannot start: " + reason.message()); }
   void reportOutOfMemory() override { box("out of memory"); }
+  void reportOutOfDescriptors() override { box("out of descriptors"); }
   void reportMissingFile(const std::string& path) override { box("missing " + path); }
   void reportUnreadableFile(const std::string& path, std::error_code reason) override {
     box("unreadable " + path + ": " + reason.message());

@@ -268,21 +268,35 @@ TEST_F(WindowRunTest, AListedFileThatIsGoneOrNotAFileIsReported) {
   EXPECT_TRUE(report(*form).contains(text(folder + "/z.txt")));
 }
 
-// The run has ended when it says memory ran out: the box, then a search
-// that works as ever.
-TEST_F(WindowRunTest, OutOfMemoryIsAnErrorBoxAndTheWindowStaysUsable) {
-  const std::string folder = dir.mkdir("memory");
-  dir.write("memory/a.txt", "needle");
-  const auto form = openOn(folder);
-  form->reportOutOfMemory();
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(boxes.seen().front().text, "Out of memory: the search was stopped.");
-  EXPECT_EQ(boxes.seen().front().title, "Error");
-  EXPECT_EQ(boxes.seen().front().icon, QMessageBox::Critical);
+// The run has ended when it says memory or descriptors ran out: one box,
+// then a search that works as ever.
+TEST_F(WindowRunTest, OutOfMemoryOrDescriptorsIsAnErrorBoxAndTheWindowStaysUsable) {
+  struct Case {
+    const char* name;
+    void (RunWindow::*report)();
+    const char* text;
+  };
+  const Case cases[] = {
+      {"memory", &RunWindow::reportOutOfMemory, "Out of memory: the search was stopped."},
+      {"descriptors", &RunWindow::reportOutOfDescriptors,
+       "The program has run out of file descriptors: the search was stopped."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = boxes.seen().size();
+    const std::string folder = dir.mkdir(c.name);
+    dir.write(std::string(c.name) + "/a.txt", "needle");
+    const auto form = openOn(folder);
+    (static_cast<RunWindow&>(*form).*c.report)();
+    ASSERT_EQ(boxes.seen().size(), before + 1);
+    EXPECT_EQ(boxes.seen().back().text, c.text);
+    EXPECT_EQ(boxes.seen().back().title, "Error");
+    EXPECT_EQ(boxes.seen().back().icon, QMessageBox::Critical);
 
-  search(*form, "needle");
-  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+    search(*form, "needle");
+    ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+    EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+  }
 }
 
 TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {

@@ -191,4 +191,10 @@ std::error_code useOwnDescriptorTable() {
 #endif
 }
 
+OwnedFd openReserveDescriptor(std::error_code& error) {
+  const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (opened < 0) error = lastError();
+  return OwnedFd(opened);
+}
+
 }  // namespace trawl

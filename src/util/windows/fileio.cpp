@@ -174,4 +174,7 @@ long blocksReadByThisThread() { return -1; }
 bool firstByteInMemory(FileHandle) { return true; }
 void startReadingIntoMemory(FileHandle, std::int64_t) {}
 
+// Handles are limited only by memory: nothing to hold in reserve.
+OwnedFd openReserveDescriptor(std::error_code&) { return OwnedFd(); }
+
 }  // namespace trawl
