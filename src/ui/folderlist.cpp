@@ -102,7 +102,7 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  const PendingListing listing = PendingListing::start(&listFolder, folder.toStdString());
+  const PendingListing listing = PendingListing::start(windowFolderLister(), folder.toStdString());
   if (!listing.waitUntilUnderWay(folderResponseLimit())) {
     if (reason) *reason = notResponding();
     return false;

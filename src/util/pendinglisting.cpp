@@ -9,6 +9,7 @@ namespace trawl {
 namespace {
 
 std::atomic<std::chrono::milliseconds::rep> responseLimitMs{3000};
+std::atomic<FolderLister> windowLister{&listFolder};
 
 // Listings that a caller gave up on and that have not returned yet.
 using StuckListings = std::map<std::pair<FolderLister, std::string>, PendingListing>;
@@ -23,6 +24,10 @@ StuckListings& stuck() {
 std::chrono::milliseconds folderResponseLimit() { return std::chrono::milliseconds(responseLimitMs.load()); }
 
 void setFolderResponseLimit(std::chrono::milliseconds limit) { responseLimitMs.store(limit.count()); }
+
+FolderLister windowFolderLister() { return windowLister.load(); }
+
+void setWindowFolderLister(FolderLister lister) { windowLister.store(lister); }
 
 PendingListing PendingListing::start(FolderLister lister, const std::string& folder) {
   Key key{lister, folder};

@@ -32,6 +32,11 @@ struct FolderContents {
 std::chrono::milliseconds folderResponseLimit();
 void setFolderResponseLimit(std::chrono::milliseconds limit);
 
+// What the window's folder list reads a folder with: listFolder, unless a
+// test that holds a listing part way has set a stand-in.
+FolderLister windowFolderLister();
+void setWindowFolderLister(FolderLister lister);
+
 // What a listing that did not finish in time gives.
 inline std::error_code notResponding() { return std::make_error_code(std::errc::timed_out); }
 

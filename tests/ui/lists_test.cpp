@@ -16,8 +16,10 @@
 #include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
+#include "support/gate.h"
 #include "uitest.h"
 #include "util/folderlisting.h"
+#include "util/pendinglisting.h"
 
 namespace trawl::test {
 namespace {
@@ -183,6 +185,17 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
   EXPECT_TRUE(shows({"new.txt"}));
 }
 
+// The listing of a big folder held once it has given many entries, until
+// the test has done what it does meanwhile: however fast the rest would be
+// read, the window goes on before it is.
+Gate* g_restOfListing = nullptr;
+FolderEntries listHeldPartWay(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
+  return listFolder(folder, error, [&] {
+    if (onMany) onMany();
+    if (g_restOfListing) g_restOfListing->pass();
+  });
+}
+
 // A folder of more entries than the window waits for opens at once; its
 // lists fill when it has been read, with its files and their count as
 // after any folder change, and a Start clicked meanwhile takes the folder
@@ -190,6 +203,8 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
 class BigFolderTest : public FileListFollowsTest {
  protected:
   void SetUp() override {
+    g_restOfListing = &restOfListing;
+    setWindowFolderLister(&listHeldPartWay);
     FileListFollowsTest::SetUp();
     big = dir.mkdir("big");
     dir.mkdir("big/Sub");
@@ -209,6 +224,14 @@ class BigFolderTest : public FileListFollowsTest {
     ASSERT_EQ(folders->pathBytes().toStdString(), big);
     ASSERT_TRUE(files->isListing()) << "listed before the window went on";
     for (const char* button : buttons) QTest::mouseClick(control<QPushButton>(*form, button), Qt::LeftButton);
+    restOfListing.release();
+  }
+
+  void TearDown() override {
+    restOfListing.release();
+    setWindowFolderLister(&listFolder);
+    g_restOfListing = nullptr;
+    FileListFollowsTest::TearDown();
   }
 
   bool listsFilled(const MainWindow& window) {
@@ -221,6 +244,7 @@ class BigFolderTest : public FileListFollowsTest {
   // Enough beyond what the window waits for that the rest is still being
   // read when it goes on.
   const int total = static_cast<int>(kManyEntries) * 4;
+  Gate restOfListing;
   std::string big;
   QStringList names;
   std::string report;
@@ -242,6 +266,7 @@ TEST_F(BigFolderTest, GivenAtStartItIsOpenWhenTheWindowShowsAndFillsOnceRead) {
   form = open(true, QByteArray::fromStdString(big));
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes().toStdString(), big);
+  restOfListing.release();
   EXPECT_TRUE(waitFor([&] { return listsFilled(*form); }));
   EXPECT_TRUE(boxes.seen().empty());
 }
