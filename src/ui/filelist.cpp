@@ -98,7 +98,8 @@ void FileList::checkListing() {
   const bool changed = show(contents.entries.textFiles);
   if (!watch_ && !contents.error) watch(folder_);  // it answered late; after show(), which tells its size
   if (changed) emit entriesChanged();
-  if (std::exchange(awaited_, false)) emit listed();
+  // One that failed does not list the folder; the folder list leaves it.
+  if (std::exchange(awaited_, false) && !contents.error) emit listed();
   if (touchedAgain_) {
     touchedAgain_ = false;
     settle_.start();

@@ -59,8 +59,8 @@ class FileList : public QListView {
   // The entries changed after setFolder returned: the folder's content
   // changed, or its listing finished.
   void entriesChanged();
-  // The listing setFolder was given has finished; the entries are the
-  // folder's.
+  // The listing setFolder was given has finished and read the folder to
+  // its end; the entries are the folder's.
   void listed();
 
  private:

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "ui/folderpath.h"
 #include "util/folderlisting.h"
@@ -102,6 +103,8 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
+  QElapsedTimer listingTime;
+  listingTime.start();
   const PendingListing listing = PendingListing::start(windowFolderLister(), folder.toStdString());
   if (!listing.waitUntilUnderWay(folderResponseLimit())) {
     if (reason) *reason = notResponding();
@@ -113,8 +116,10 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     return false;
   }
   const bool changed = folder != path_;
-  path_ = folder;
+  if (changed) before_ = std::exchange(path_, folder);
+  if (finished) before_.clear();
   listing_ = listing;
+  listingTime_ = listingTime;
   poll_.stop();
   fill(finished ? *listing.contents().entries.subfolders : FileNames());
   if (!finished) poll_.start();
@@ -123,11 +128,35 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
 }
 
 void FolderList::checkListing() {
-  if (!listing_.finished()) return;
+  if (!listing_.finished()) {
+    // The same patience as for a folder that gives nothing at all.
+    if (listingTime_.hasExpired(folderResponseLimit().count())) leaveListing(notResponding());
+    return;
+  }
   poll_.stop();
   const FolderContents& contents = listing_.contents();
+  if (contents.error) {
+    leaveListing(contents.error);
+    return;
+  }
+  before_.clear();
   fill(*contents.entries.subfolders);
-  if (contents.error) emit openFailed(path_, contents.error);
+}
+
+void FolderList::leaveListing(std::error_code reason) {
+  poll_.stop();
+  // Marks one still under way as stalled: asked again while it hangs, it is
+  // reported at once. What it gives later reaches no list.
+  listing_.waitFor(std::chrono::milliseconds::zero());
+  listing_ = {};
+  const QByteArray failed = path_;
+  const QByteArray before = std::exchange(before_, {});
+  for (const QByteArray& folder : {before, QFile::encodeName(QDir::homePath()), rootFolder()}) {
+    if (folder.isEmpty() || absolute(folder) == failed) continue;
+    if (open(folder)) break;
+  }
+  if (before_ == failed) before_.clear();  // never back to it
+  emit listingFailed(failed, reason);
 }
 
 void FolderList::activate(const QModelIndex& index) {

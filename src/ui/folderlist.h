@@ -5,6 +5,7 @@
 // system's bytes; the root is "/", any other folder has no trailing "/".
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTimer>
 #include <system_error>
@@ -39,8 +40,10 @@ class FolderList : public QListWidget {
   // The folder is listed once, off this thread, for both lists (listing()),
   // and waited for a bounded time; one that does not answer gives
   // notResponding(). A folder of many entries is open once it gives the
-  // first of them: its subfolders come when it has been read, and a read
-  // that fails then is told by openFailed.
+  // first of them: its subfolders come when it has been read. One whose
+  // read fails then, or takes longer than folderResponseLimit() in all, is
+  // left for the folder open before it (else the home folder, else the
+  // root), and listingFailed tells why.
   bool open(const QByteArray& path, std::error_code* reason = nullptr);
   // The listing of the open folder, finished or under way.
   const PendingListing& listing() const { return listing_; }
@@ -49,6 +52,9 @@ class FolderList : public QListWidget {
   void pathChanged();
   // A folder that cannot be opened or does not respond; the list stays.
   void openFailed(const QByteArray& path, std::error_code reason);
+  // The folder at `path` opened but could not be read to its end; the list
+  // has already gone back (see open).
+  void listingFailed(const QByteArray& path, std::error_code reason);
 
  protected:
   // A screen reader follows the current entry while the list has the
@@ -61,10 +67,13 @@ class FolderList : public QListWidget {
   QByteArray absolute(const QByteArray& path) const;
   void activate(const QModelIndex& index);
   void checkListing();
+  void leaveListing(std::error_code reason);
   void fill(const FileNames& subfolders);
 
   QByteArray path_;
   PendingListing listing_;
+  QElapsedTimer listingTime_;
+  QByteArray before_;  // open before path_, while path_ is still being read
   QTimer poll_;
 };
 

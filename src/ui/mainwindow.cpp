@@ -167,6 +167,7 @@ void MainWindow::createControls(const QString& logPath) {
   connect(driveList_, &DriveList::driveRefused, this, &MainWindow::driveNotReady);
   connect(folderList_, &FolderList::pathChanged, this, &MainWindow::onFolderChanged);
   connect(folderList_, &FolderList::openFailed, this, &MainWindow::folderNotOpened);
+  connect(folderList_, &FolderList::listingFailed, this, &MainWindow::folderNotListed);
   connect(fileList_, &FileList::entriesChanged, this, &MainWindow::showFileCount);
   connect(fileList_, &FileList::listed, this, &MainWindow::startWhenListed);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::onStartClicked);
@@ -259,6 +260,8 @@ void MainWindow::onDriveChanged() {
 }
 
 void MainWindow::onFolderChanged() {
+  // A Start that waits for a folder's listing is for that folder alone.
+  startPending_ = false;
   driveList_->folderOpened(folderList_->pathBytes());
   fileList_->setFolder(folderList_->pathBytes(), folderList_->listing());
   showFileCount();
@@ -292,6 +295,11 @@ QString MainWindow::whyNotOpened(const QByteArray& path, std::error_code reason)
 
 void MainWindow::folderNotOpened(const QByteArray& path, std::error_code reason) {
   showHoldingBox(whyNotOpened(path, reason));
+}
+
+void MainWindow::folderNotListed(const QByteArray& path, std::error_code reason) {
+  startPending_ = false;  // it waited for that folder, which the lists have left
+  folderNotOpened(path, reason);
 }
 
 void MainWindow::driveNotReady(const QString& drive) { showHoldingBox(messages::driveNotReady(drive)); }

@@ -114,6 +114,7 @@ class MainWindow : public QWidget, public RunWindow {
   void startWhenListed();
   void createControls(const QString& logPath);
   void folderNotOpened(const QByteArray& path, std::error_code reason);
+  void folderNotListed(const QByteArray& path, std::error_code reason);
   static QString whyNotOpened(const QByteArray& path, std::error_code reason);
   void driveNotReady(const QString& drive);
   // A box of the window's own; a run holds while it is open.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Folders, volumes and a log that hang, made from outside: strace holds every
-# open (and statfs) of one folder for 2.5 s, well beyond the 1 s the window
+# open (and statfs) of one folder for 2.5 s (or, for a big folder, one read
+# after its first few thousand entries), well beyond the 1 s the window
 # tests have the window wait (the program's own 3 s would need a hold of 10 s),
 # in the window tests' own process, which must carry on without it and see
 # the folder as not responding (tests/ui/stall_test.cpp). strace keeps the
@@ -25,7 +26,10 @@ mkdir -p "$dir/parent/hangs"
 
 failures=0
 ran=0
-# row NAME FILTER FOLDER [COMMAND PREFIX...]: the test under strace with the folder stalled
+opens_held=(-e "inject=openat:delay_exit=$delay_us" -e "inject=statfs:delay_exit=$delay_us")
+held=("${opens_held[@]}")
+# row NAME FILTER FOLDER [COMMAND PREFIX...]: the test under strace with the
+# folder's calls that `held` names held (or failed)
 row() {
   local name=$1 filter=$2 folder=$3
   shift 3
@@ -36,23 +40,22 @@ row() {
   # LeakSanitizer cannot work under ptrace. Held on the way out of the call:
   # strace loses track of a thread held on the way in when the process ends.
   "$@" env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    timeout 50 strace -f -qq -o "$trace" -P "$folder" -e trace=openat,open,statfs,getdents64 \
-    -e inject=openat:delay_exit=$delay_us -e inject=statfs:delay_exit=$delay_us \
+    timeout 50 strace -f -qq -o "$trace" -P "$folder" -e trace=openat,open,statfs,getdents64 "${held[@]}" \
     "$test_ui" --gtest_also_run_disabled_tests "--gtest_filter=$filter" >"$out" 2>&1
   local rc=$?
   end=$(date +%s%N)
   # A stall that never landed would prove nothing; a statfs on it would be
   # the drive list waiting on a mount.
   local delayed statfs
-  delayed=$(grep -c 'DELAYED' "$trace")
+  delayed=$(grep -c 'DELAYED\|INJECTED' "$trace")
   statfs=$(grep -c 'statfs(' "$trace")
   if [ $rc -ne 0 ] || [ "$delayed" -eq 0 ] || [ "$statfs" -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$out"; then
-    echo "FAIL $name (exit $rc, $delayed calls delayed, $statfs statfs calls)"
+    echo "FAIL $name (exit $rc, $delayed calls held or failed, $statfs statfs calls)"
     cat "$out"
     echo "-- trace:"; cat "$trace"
     failures=$((failures + 1))
   else
-    echo "ok   $name ($delayed calls delayed; strace done after $(((end - start) / 1000000)) ms; stall $((delay_us / 1000)) ms)"
+    echo "ok   $name ($delayed calls held or failed; strace done after $(((end - start) / 1000000)) ms; stall $((delay_us / 1000)) ms)"
     grep '^figure:' "$out"
   fi
 }
@@ -62,6 +65,24 @@ row opened-folder 'StallTest.DISABLED_AFolderTheUserOpens*' "$dir/parent/hangs" 
 # The log's disk: every open of the log held, as the window's run ends.
 mkdir -p "$dir/state"
 row log 'StallTest.DISABLED_ALogThatHangs*' "$dir/state/trawlmrk.log" env TRAWL_STALLED_LOG="$dir/state/trawlmrk.log"
+
+# A folder far beyond the 4 096 entries after which the window opens it; a
+# read of glibc's 32 KiB gives about 1 000 of these names, so the 9th, held
+# or failed, comes after the window has opened it and before its end. Each
+# listing runs on a thread of its own, and strace counts the calls of each
+# thread apart.
+case $only in
+  all | big-folder-*)
+    mkdir "$dir/big"
+    (cd "$dir/big" && touch n{10000..26383}.txt)
+    ;;
+esac
+held=(-e "inject=getdents64:delay_exit=$delay_us:when=9")
+row big-folder-stalls 'StallTest.DISABLED_ABigFolderThatStallsWhileRead*' "$dir/big" \
+  env TRAWL_STALLED_BIG_FOLDER="$dir/big"
+held=(-e "inject=getdents64:error=EIO:when=9")
+row big-folder-fails 'StallTest.DISABLED_ABigFolderWhoseReadFails*' "$dir/big" env TRAWL_FAILING_BIG_FOLDER="$dir/big"
+held=("${opens_held[@]}")
 
 if [ "$only" = all ] || [ "$only" = mount ]; then
   # A folder of a disk bound under /mnt in a namespace of our own: a volume

@@ -279,6 +279,19 @@ TEST_F(BigFolderTest, AStopClickedWhileItIsReadDropsTheStartThatWaits) {
   EXPECT_EQ(form->resultsWindow(), nullptr);
 }
 
+// Another folder opened while a Start waits for the big one: the Start was
+// for the big folder, so no run comes, not even once a later listing ends.
+TEST_F(BigFolderTest, AnotherFolderOpenedWhileAStartWaitsDropsThatStart) {
+  openBigAndClick({MainWindow::ObjectName::startButton});
+  folders->setPath(QByteArray::fromStdString(dir.path()));
+  folders->setPath(QByteArray::fromStdString(big));
+  restOfListing.release();
+  ASSERT_TRUE(waitFor([&] { return listsFilled(*form); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->searchRun().running());
+  EXPECT_EQ(form->resultsWindow(), nullptr);
+}
+
 // Every entry of the folder list ends in "…" where the list ends, whatever
 // its depth: the list never scrolls sideways, so the root and the indents
 // that show the tree stay in sight.

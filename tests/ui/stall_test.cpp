@@ -17,6 +17,8 @@
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
 #include "ui/folderlist.h"
+#include "ui/messages.h"
+#include "util/folderlisting.h"
 #include "util/pendinglisting.h"
 #include "uitest.h"
 
@@ -55,6 +57,29 @@ class StallTest : public WindowTest {
         if (box.text == expected) return true;
       return false;
     });
+  }
+
+  // Opens the big folder the script names and clicks Start while it is read.
+  void openBigFolderAndStart(MainWindow& form, const std::string& folder) {
+    QTest::keyClicks(control<QLineEdit>(form, MainWindow::ObjectName::searchBox), "needle");
+    FolderList* folders = control<FolderList>(form, MainWindow::ObjectName::folderList);
+    folders->setPath(QByteArray::fromStdString(folder));
+    ASSERT_EQ(folders->pathBytes().toStdString(), folder);
+    ASSERT_TRUE(control<FileList>(form, MainWindow::ObjectName::fileList)->isListing()) << "read before it opened";
+    QTest::mouseClick(control<QPushButton>(form, MainWindow::ObjectName::startButton), Qt::LeftButton);
+  }
+
+  // Back where the lists were before the big folder, whole, and no run.
+  void expectBackHome(MainWindow& form, const QStringList& folders, const QStringList& files) {
+    EXPECT_EQ(control<FolderList>(form, MainWindow::ObjectName::folderList)->path(), text(homeFolder()));
+    EXPECT_EQ(entries(*control<FolderList>(form, MainWindow::ObjectName::folderList)), folders);
+    EXPECT_EQ(entries(*control<FileList>(form, MainWindow::ObjectName::fileList)), files);
+    EXPECT_FALSE(control<FileList>(form, MainWindow::ObjectName::fileList)->isListing());
+    EXPECT_EQ(control<QLabel>(form, MainWindow::ObjectName::fileCountLabel)->text(), "3");
+    EXPECT_EQ(control<DriveList>(form, MainWindow::ObjectName::driveList)->currentText(),
+              control<DriveList>(form, MainWindow::ObjectName::driveList)->selectionText());
+    EXPECT_FALSE(form.searchRun().running());
+    EXPECT_EQ(form.resultsWindow(), nullptr);
   }
 
   static void printElapsed(const char* what, const QElapsedTimer& timer) {
@@ -112,6 +137,50 @@ TEST_F(StallTest, DISABLED_AFolderTheUserOpensThatHangsIsReportedAndTheListStays
   EXPECT_EQ(boxes.seen().front().text, "Folder not responding: " + text(folder));
   EXPECT_EQ(folders->pathBytes(), parent);
   EXPECT_EQ(control<DriveList>(*form, MainWindow::ObjectName::driveList)->currentText(), control<DriveList>(*form, MainWindow::ObjectName::driveList)->selectionText());
+}
+
+// A big folder opens once its first few thousand entries are read; the
+// script then holds one read of it. Past the window's patience it gets the
+// box of any folder that hangs, the lists go back to the folder before it
+// and the Start that waited for it is dropped; when the read ends after
+// all, nothing of it shows and nothing runs.
+TEST_F(StallTest, DISABLED_ABigFolderThatStallsWhileReadGoesBackAndDropsTheStartThatWaits) {
+  const std::string folder = stalled("TRAWL_STALLED_BIG_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  const auto form = open();
+  const QStringList homeFolders = entries(*control<FolderList>(*form, MainWindow::ObjectName::folderList));
+  const QStringList homeFiles = entries(*control<FileList>(*form, MainWindow::ObjectName::fileList));
+  QElapsedTimer timer;
+  timer.start();
+  openBigFolderAndStart(*form, folder);
+  ASSERT_TRUE(sawBox("Folder not responding: " + text(folder)));
+  printElapsed("the big folder is not responding", timer);
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  expectBackHome(*form, homeFolders, homeFiles);
+
+  // Asked again while it still hangs, it is reported at once.
+  control<FolderList>(*form, MainWindow::ObjectName::folderList)->setPath(QByteArray::fromStdString(folder));
+  ASSERT_TRUE(waitFor([&] { return boxes.seen().size() == 2u; }));
+  EXPECT_EQ(boxes.seen().back().text, "Folder not responding: " + text(folder));
+
+  ASSERT_TRUE(PendingListing::start(&listFolder, folder).waitFor(std::chrono::seconds(30)));
+  QTest::qWait(200);  // the lists' next looks at a listing that ended
+  expectBackHome(*form, homeFolders, homeFiles);
+  EXPECT_EQ(boxes.seen().size(), 2u);
+}
+
+// The same big folder, one of whose reads fails: it goes back as a folder
+// that cannot be opened does, with the reason.
+TEST_F(StallTest, DISABLED_ABigFolderWhoseReadFailsPartWayGoesBackAndDropsTheStartThatWaits) {
+  const std::string folder = stalled("TRAWL_FAILING_BIG_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  const auto form = open();
+  const QStringList homeFolders = entries(*control<FolderList>(*form, MainWindow::ObjectName::folderList));
+  const QStringList homeFiles = entries(*control<FileList>(*form, MainWindow::ObjectName::fileList));
+  openBigFolderAndStart(*form, folder);
+  ASSERT_TRUE(sawBox(messages::folderNotOpened(text(folder), std::make_error_code(std::errc::io_error))));
+  EXPECT_EQ(boxes.seen().size(), 1u);
+  expectBackHome(*form, homeFolders, homeFiles);
 }
 
 // The log's disk hangs (every open of the log is held): the report shows at
