@@ -56,7 +56,7 @@ class WindowsFolderWatchChange : public WindowsFolderWatch, public testing::With
 // Each kind of change that the list's content depends on is told.
 TEST_P(WindowsFolderWatchChange, IsTold) {
   dir_.write("old.txt", "text");
-  watch();
+  ASSERT_NO_FATAL_FAILURE(watch());
   ASSERT_TRUE(GetParam().change(dir_)) << GetLastError();
   EXPECT_TRUE(waitFor([&] { return told_ > 0; }));
 }
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The handle is re-armed after each batch: a later change is told again.
 TEST_F(WindowsFolderWatch, AChangeAfterOneToldIsToldAgain) {
-  watch();
+  ASSERT_NO_FATAL_FAILURE(watch());
   dir_.write("first.txt", "x");
   ASSERT_TRUE(waitFor([&] { return told_ > 0; }));
   const int before = told_;
