@@ -117,25 +117,24 @@ FileList::~FileList() { watch({}); }
 void FileList::watch(const QByteArray& folder) {
   watchCheck_.stop();
   watchAdded_.reset();
-  watchReader_.reset();
+  watchNotifier_.reset();
   if (watch_) onItsOwnThread([old = std::move(watch_)]() mutable { old.reset(); });
   watch_.reset();
   if (folder.isEmpty()) return;
-  auto instance = std::make_shared<OwnedFd>(newFolderWatch());
-  if (!*instance) return;
-  watchReader_ = std::make_unique<QSocketNotifier>(folderWatchSocket(instance->get()), QSocketNotifier::Read);
-  connect(watchReader_.get(), &QSocketNotifier::activated, this, &FileList::readWatch);
+  std::shared_ptr<FolderWatch> instance = newFolderWatch();
+  if (!instance) return;
   watch_ = instance;
   const std::string path = folder.toStdString();
   if (count() < static_cast<int>(kManyEntries)) {
-    watchFolder(instance->get(), path.c_str());
+    watchFolder(*instance, path.c_str());
+    followChanges();
     return;
   }
   // What changed before the watch was in place is seen by listing the
   // folder again once it is.
   auto added = std::make_shared<std::atomic<bool>>(false);
   onItsOwnThread([instance, path, added] {
-    watchFolder(instance->get(), path.c_str());
+    watchFolder(*instance, path.c_str());
     added->store(true, std::memory_order_release);
   });
   watchAdded_ = std::move(added);
@@ -146,13 +145,11 @@ void FileList::checkWatch() {
   if (!watchAdded_ || !watchAdded_->load(std::memory_order_acquire)) return;
   watchCheck_.stop();
   watchAdded_.reset();
+  followChanges();
   folderTouched();
 }
 
-void FileList::readWatch() {
-  // Which change it was does not matter: the folder is listed anew.
-  const bool any = takeFolderChanges(watch_->get());
-  if (any) folderTouched();
-}
+// Which change it was does not matter: the folder is listed anew.
+void FileList::followChanges() { watchNotifier_ = folderChangeNotifier(watch_, [this] { folderTouched(); }); }
 
 }  // namespace trawl

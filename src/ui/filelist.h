@@ -9,16 +9,16 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QListView>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <memory>
 
 #include "util/filenames.h"
-#include "util/ownedfd.h"
 #include "util/pendinglisting.h"
 
 namespace trawl {
+
+struct FolderWatch;
 
 // The names of a store as list rows, made as they are shown.
 class FileNamesModel : public QAbstractListModel {
@@ -65,8 +65,8 @@ class FileList : public QListView {
 
  private:
   void folderTouched();
-  void readWatch();
   void checkWatch();
+  void followChanges();
   void listAgain();
   void checkListing();
   // True when the names differ from those shown.
@@ -75,9 +75,9 @@ class FileList : public QListView {
 
   QByteArray folder_;
   FileNamesModel model_;
-  // The inotify instance that follows the folder, and its reader.
-  std::shared_ptr<OwnedFd> watch_;
-  std::unique_ptr<QSocketNotifier> watchReader_;
+  // The system's watch on the folder, and what tells of its changes.
+  std::shared_ptr<FolderWatch> watch_;
+  std::unique_ptr<QObject> watchNotifier_;
   // Set once a watch added off this thread is in place.
   std::shared_ptr<std::atomic<bool>> watchAdded_;
   QTimer watchCheck_;

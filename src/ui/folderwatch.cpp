@@ -3,27 +3,32 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
+
+#include "util/ownedfd.h"
 
 namespace trawl {
+
+// The inotify instance: made watching nothing, so the folder can be added
+// off the window thread.
+struct FolderWatch {
+  OwnedFd instance;
+};
 
 namespace {
 
 constexpr std::uint32_t kWatchedEvents =
     IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-}  // namespace
-
-FileHandle newFolderWatch() { return inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
-
-void watchFolder(FileHandle watch, const char* folder) { inotify_add_watch(watch, folder, kWatchedEvents); }
-
-bool takeFolderChanges(FileHandle watch) {
+// Takes every change pending on `instance`, without waiting; true if any was.
+bool takeChanges(int instance) {
   alignas(inotify_event) char events[4096];
   bool any = false;
   for (;;) {
-    const ssize_t got = ::read(watch, events, sizeof events);
+    const ssize_t got = ::read(instance, events, sizeof events);
     if (got > 0)
       any = true;
     else if (got < 0 && errno == EINTR)
@@ -33,6 +38,29 @@ bool takeFolderChanges(FileHandle watch) {
   }
 }
 
-qintptr folderWatchSocket(FileHandle watch) { return watch; }
+}  // namespace
+
+std::shared_ptr<FolderWatch> newFolderWatch() {
+  OwnedFd instance(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!instance) return nullptr;
+  return std::make_shared<FolderWatch>(FolderWatch{std::move(instance)});
+}
+
+void watchFolder(FolderWatch& watch, const char* folder) {
+  inotify_add_watch(watch.instance.get(), folder, kWatchedEvents);
+}
+
+std::unique_ptr<QObject> folderChangeNotifier(const std::shared_ptr<FolderWatch>& watch,
+                                              std::function<void()> changed) {
+  // The instance stays readable while changes are pending, so those made
+  // before the notifier is there are told as soon as it is.
+  auto notifier = std::make_unique<QSocketNotifier>(watch->instance.get(), QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [watch, changed = std::move(changed)] {
+                     // Which change it was does not matter to the list.
+                     if (takeChanges(watch->instance.get())) changed();
+                   });
+  return notifier;
+}
 
 }  // namespace trawl

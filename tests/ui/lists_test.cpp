@@ -260,6 +260,18 @@ TEST_F(BigFolderTest, FillsBothListsOnceReadAndAStartClickedMeanwhileTakesItWhol
   EXPECT_TRUE(boxes.seen().empty());
 }
 
+// Its watch is added off the window thread, and the list follows it from
+// then on: the first change shows once the watch is in place, the second
+// through the watch itself.
+TEST_F(BigFolderTest, ItIsFollowedOnceListed) {
+  openBigAndClick({});
+  ASSERT_TRUE(waitFor([&] { return listsFilled(*form); }));
+  for (const char* name : {"zz1.txt", "zz2.txt"}) {
+    dir.write(std::string("big/") + name, "");
+    EXPECT_TRUE(waitFor([&] { return entries(*files).contains(QString::fromUtf8(name)); })) << name;
+  }
+}
+
 // Named on the command line, it is the folder open when the window shows.
 TEST_F(BigFolderTest, GivenAtStartItIsOpenWhenTheWindowShowsAndFillsOnceRead) {
   form.reset();
