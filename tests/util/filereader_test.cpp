@@ -1,6 +1,7 @@
 #include "util/filereader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -347,12 +348,29 @@ std::optional<bool> inMemory(const std::string& path) {
 
 // Written, flushed and dropped from the page cache; false where the file
 // system keeps it in memory all the same (tmpfs) or cannot tell.
+// Whether the file's first page is in memory, asked without a read: a read
+// that misses, even one that does not wait, may start the system's
+// read-ahead and bring the page in by itself.
+std::optional<bool> firstPageResident(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return std::nullopt;
+  unsigned char resident = 0;
+  const bool told = ::mincore(map, static_cast<std::size_t>(page), &resident) == 0;
+  ::munmap(map, static_cast<std::size_t>(page));
+  if (!told) return std::nullopt;
+  return (resident & 1) != 0;
+}
+
 bool dropFromMemory(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool asked = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
   ::close(fd);
-  return asked && inMemory(path) == false;
+  return asked && firstPageResident(path) == false;
 }
 
 constexpr const char* kKeptInMemory = "this file system keeps a dropped file in memory, or cannot tell";
@@ -395,10 +413,12 @@ TEST(AdviseWillRead, AsksForAFileNotInMemoryAndItsStartComes) {
   std::int64_t size = 0;
   EXPECT_EQ(adviseWillRead(path, 64 * 1024, &size), ReadHint::Requested);
   EXPECT_EQ(size, 1 << 20);
+  // The start comes in by itself; asked for without a read, which could
+  // bring it in.
   const auto until = std::chrono::steady_clock::now() + test::kRunBound;
-  while (inMemory(path) != true && std::chrono::steady_clock::now() < until)
+  while (firstPageResident(path) != true && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(adviseWillRead(path, 64 * 1024), ReadHint::Cached);
+  EXPECT_EQ(firstPageResident(path), true);
 }
 
 // A read from memory is not taken for a wait on the disk, however slow the
