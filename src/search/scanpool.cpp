@@ -425,8 +425,10 @@ void ScanPool::hold() { shared_->holds.fetch_add(1, std::memory_order_relaxed); 
 
 void ScanPool::release() {
   if (shared_->holds.fetch_sub(1, std::memory_order_relaxed) == 1) {
-    shared_->wakeAll();
+    // The ask before the wake: from a hold taken before any file, this
+    // thread's ask is the first, not one of a worker that woke first.
     shared_->ask(true);
+    shared_->wakeAll();
   }
 }
 
@@ -438,8 +440,11 @@ void ScanPool::takeReady(bool urgent, Taker& taker) {
   Shared& s = *shared_;
   s.checkOwner("takeReady");
   s.rearm(urgent);
-  // A hold is the taker's own (a box), or comes to it through an ask.
-  if (s.taking || s.allTaken || s.holds.load(std::memory_order_relaxed) > 0) return;
+  // A hold is the taker's own (a box), or comes to it through an ask. The
+  // owner's own stop() set `stopped`, so its relaxed load sees it.
+  if (s.taking || s.allTaken || s.holds.load(std::memory_order_relaxed) > 0 ||
+      s.stopped.load(std::memory_order_relaxed))
+    return;
   // However the step ends (a taker's failure to allocate included), the
   // files it took are published and the next step may begin.
   struct Step {

@@ -120,7 +120,8 @@ class ScanPool {
   // the files finished since the last step to `taker` in list order, then
   // the front one's progress; their rooms go to later files. Does nothing
   // while held, nor from inside a Taker call of its own (a box open there):
-  // the release, or the step that is open, takes what is left.
+  // the release, or the step that is open, takes what is left. Does nothing
+  // once stop() has been called: an ask still queued then comes to nothing.
   void takeReady(bool urgent, Taker& taker);
 
   // How many hint threads have started; any thread once start() has
