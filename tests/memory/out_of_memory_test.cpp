@@ -21,15 +21,20 @@ namespace {
 // Allocations left before the one that fails; negative: none fails.
 std::atomic<long> allocationsBeforeFailure{-1};
 std::atomic<long> allocations{0};
-// Every allocation from that one on fails too, except on a spared thread.
+// With failureStays, every allocation after that one fails too (failingForGood
+// holds), except on a spared thread.
 std::atomic<bool> failureStays{false};
+std::atomic<bool> failingForGood{false};
 thread_local bool spared = false;
 
 void* allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (!spared && allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0) {
-    const long left = allocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed);
-    if (left == 0 || (left < 0 && failureStays.load(std::memory_order_relaxed))) return nullptr;
+  if (spared) return std::malloc(size ? size : 1);
+  if (failingForGood.load(std::memory_order_relaxed)) return nullptr;
+  if (allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
+      allocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed) == 0) {
+    if (failureStays.load(std::memory_order_relaxed)) failingForGood.store(true, std::memory_order_relaxed);
+    return nullptr;
   }
   return std::malloc(size ? size : 1);
 }
@@ -79,6 +84,7 @@ Outcome runWith(const TempDir& dir, long failing) {
   Outcome outcome;
   outcome.ended = window.runUntil([&] { return !run.running(); }, kRunBound);
   allocationsBeforeFailure.store(-1);
+  failingForGood.store(false);
   outcome.transcript = window.transcript;
   return outcome;
 }
