@@ -44,6 +44,8 @@ class HeadlessWindow : public RunWindow {
   void showReport(const std::string&) override {}
 
   void post(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void postLost() noexcept override;
+  void setPostLostHandler(std::function<void()> handler) override { onPostLost_ = std::move(handler); }
 
   // Runs posted tasks on this thread, each once its time has come, until
   // `done` holds; false when `timeout` passed first.
@@ -56,6 +58,8 @@ class HeadlessWindow : public RunWindow {
   std::condition_variable posted_;
   // By the time each is due; tasks due at once keep the order they came in.
   std::multimap<Clock::time_point, std::function<void()>> tasks_;
+  bool postLost_ = false;  // under mutex_, which a lost post takes without allocating
+  std::function<void()> onPostLost_;  // this thread's own
 };
 
 }  // namespace trawl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 namespace trawl {
 
@@ -53,7 +54,12 @@ struct LogBook::State {
 
   void patienceOver(const std::shared_ptr<const LogQueue::Ticket>& ticket) {
     const auto it = std::find_if(awaited.begin(), awaited.end(), [&](const Awaited& a) { return a.ticket == ticket; });
-    if (it == awaited.end() || it->covered || ticket->answered()) return;
+    if (it == awaited.end()) return;
+    if (ticket->answered()) {
+      review();  // its answer's own review may have been lost for want of memory
+      return;
+    }
+    if (it->covered) return;
     it->covered = true;
     if (stallUnanswered) return;  // one stall, one word
     it->toldStall = true;
@@ -82,10 +88,14 @@ void LogBook::append(std::string entry, std::string path) {
   const std::weak_ptr<State> weak = state_;
   auto answered = [link = state_->link, weak] {
     const std::lock_guard lock(link->mutex);
-    if (link->post)
+    if (!link->post) return;
+    try {
       link->post({}, [weak] {
         if (const auto state = weak.lock()) state->review();
       });
+    } catch (const std::bad_alloc&) {
+      // the patience task, posted with the entry, reviews it instead
+    }
   };
   auto ticket = state_->queue->append(std::move(entry), std::move(path), std::move(answered));
   state_->awaited.push_back({ticket});

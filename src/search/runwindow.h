@@ -98,8 +98,16 @@ class RunWindow {
   // Runs `task` on the user-interface thread once `delay` has passed and
   // pending events have been handled. Thread-safe: the only method called
   // from other threads. Tasks may run after the run has ended; they then do
-  // nothing.
+  // nothing. When memory runs out for the task, it throws std::bad_alloc,
+  // having called postLost() first.
   virtual void post(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+  // A task could not be posted for want of memory, whether in post() or
+  // while the caller made it. Thread-safe, and allocates nothing: it wakes
+  // the user-interface thread, which then calls the handler given to
+  // setPostLostHandler(): soon, and once for all the posts lost until then.
+  virtual void postLost() noexcept = 0;
+  // Called on the user-interface thread; an empty handler tells no one.
+  virtual void setPostLostHandler(std::function<void()> handler) = 0;
 };
 
 }  // namespace trawl

@@ -113,10 +113,17 @@ void tick(const std::shared_ptr<RunCore>& core, bool urgent);
 ScanPool::Attention attentionFor(const std::shared_ptr<RunCore>& core) {
   RunWindow& window = core->window;
   // Weak: the pool is the core's, and a worker outlives neither's owner.
+  // A post lost for want of memory ends the run (see SearchRun's handler):
+  // the ask may be one that the run waits on.
   return [&window, weak = std::weak_ptr<RunCore>(core)](std::chrono::milliseconds delay, bool urgent) {
-    window.post(delay, [weak, urgent] {
-      if (const auto core = weak.lock()) tick(core, urgent);
-    });
+    try {
+      window.post(delay, [weak, urgent] {
+        if (const auto core = weak.lock()) tick(core, urgent);
+      });
+    } catch (const std::bad_alloc&) {
+      window.postLost();
+      throw;
+    }
   };
 }
 
@@ -259,9 +266,18 @@ SearchRun::SearchRun(RunWindow& window, RunOptions options)
     : window_(window),
       options_(std::move(options)),
       logPath_(options_.logPath.empty() ? defaultLogPath() : options_.logPath),
-      impl_(std::make_unique<Impl>(*this, window_, options_)) {}
+      impl_(std::make_unique<Impl>(*this, window_, options_)) {
+  // Made now, while memory is there: it is what tells the run that memory
+  // ran out for a post, which may have been the only way to the run.
+  window_.setPostLostHandler([&impl = *impl_] {
+    if (const std::shared_ptr<RunCore> core = impl.current) core->outOfMemory();
+  });
+}
 
-SearchRun::~SearchRun() { stop(); }
+SearchRun::~SearchRun() {
+  window_.setPostLostHandler(nullptr);
+  stop();
+}
 
 bool SearchRun::running() const { return impl_->current != nullptr; }
 

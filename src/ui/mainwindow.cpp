@@ -163,6 +163,12 @@ void MainWindow::createControls(const QString& logPath) {
   // The whole pasted string is searched, not the line edit's default 32767.
   searchBox_->setMaxLength(std::numeric_limits<int>::max());
 
+  eventDispatcher_ = QAbstractEventDispatcher::instance(thread());
+  if (eventDispatcher_)
+    connect(eventDispatcher_, &QAbstractEventDispatcher::awake, this, [this] {
+      if (!postLost_.load(std::memory_order_relaxed) || !postLost_.exchange(false, std::memory_order_acquire)) return;
+      if (postLostHandler_) postLostHandler_();
+    });
   connect(driveList_, &DriveList::selectionChanged, this, &MainWindow::onDriveChanged);
   connect(driveList_, &DriveList::driveRefused, this, &MainWindow::driveNotReady);
   connect(folderList_, &FolderList::pathChanged, this, &MainWindow::onFolderChanged);
@@ -375,28 +381,41 @@ void MainWindow::showReport(const std::string& report) {
 }
 
 void MainWindow::post(std::chrono::milliseconds delay, std::function<void()> task) {
-  {
-    const std::lock_guard lock(postedMutex_);
-    posted_.emplace_back(delay, std::move(task));
+  try {
+    {
+      const std::lock_guard lock(postedMutex_);
+      posted_.emplace_back(delay, std::move(task));
+    }
+    // By name: the call carries no data of ours from this thread to the window's.
+    QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // A task queued without its call runs with the next call's.
+    postLost();
+    throw;
   }
-  // By name: the call carries no data of ours from this thread to the window's.
-  QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+}
+
+void MainWindow::postLost() noexcept {
+  postLost_.store(true, std::memory_order_release);
+  if (eventDispatcher_) eventDispatcher_->wakeUp();
 }
 
 void MainWindow::runPosted() {
-  std::chrono::milliseconds delay;
-  std::function<void()> task;
-  {
-    const std::lock_guard lock(postedMutex_);
-    if (posted_.empty()) return;
-    delay = posted_.front().first;
-    task = std::move(posted_.front().second);
-    posted_.pop_front();
+  for (;;) {
+    std::chrono::milliseconds delay;
+    std::function<void()> task;
+    {
+      const std::lock_guard lock(postedMutex_);
+      if (posted_.empty()) return;
+      delay = posted_.front().first;
+      task = std::move(posted_.front().second);
+      posted_.pop_front();
+    }
+    if (delay <= std::chrono::milliseconds::zero())
+      task();
+    else
+      QTimer::singleShot(delay, this, std::move(task));  // the timer is made on this window's thread
   }
-  if (delay <= std::chrono::milliseconds::zero())
-    task();
-  else
-    QTimer::singleShot(delay, this, std::move(task));  // the timer is made on this window's thread
 }
 
 }  // namespace trawl

@@ -2,8 +2,10 @@
 // The main window: drive, folder and file lists, the search box, Start,
 // Pause, Stop, Help and Keep Log, and the progress of a run.
 
+#include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -95,6 +97,8 @@ class MainWindow : public QWidget, public RunWindow {
   void reportLogNotResponding(const std::string& logPath) override;
   void showReport(const std::string& report) override;
   void post(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void postLost() noexcept override;
+  void setPostLostHandler(std::function<void()> handler) override { postLostHandler_ = std::move(handler); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -103,7 +107,8 @@ class MainWindow : public QWidget, public RunWindow {
   void dropEvent(QDropEvent* event) override;
 
  private slots:
-  // Runs the oldest posted task; one call for each post.
+  // Runs the posted tasks in the order they came; at least one call for
+  // each post.
   void runPosted();
 
  private:
@@ -147,6 +152,12 @@ class MainWindow : public QWidget, public RunWindow {
   // hand-over is one that ThreadSanitizer sees.
   std::mutex postedMutex_;
   std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> posted_;
+  // A lost post wakes this window's thread through its event dispatcher,
+  // which allocates nothing to wake; the thread looks at the flag whenever
+  // it wakes.
+  QAbstractEventDispatcher* eventDispatcher_ = nullptr;
+  std::atomic<bool> postLost_{false};
+  std::function<void()> postLostHandler_;  // this window's thread's own
   bool unloaded_ = false;
   bool startPending_ = false;  // Start waits for the folder's listing
   // Last: destroyed first, so the run lets go of the window before the

@@ -21,12 +21,21 @@ namespace {
 // Allocations left before the one that fails; negative: none fails.
 std::atomic<long> allocationsBeforeFailure{-1};
 std::atomic<long> allocations{0};
+// With failureStays, every allocation after that one fails too (failingForGood
+// holds), except on a spared thread.
+std::atomic<bool> failureStays{false};
+std::atomic<bool> failingForGood{false};
+thread_local bool spared = false;
 
 void* allocate(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  if (spared) return std::malloc(size ? size : 1);
+  if (failingForGood.load(std::memory_order_relaxed)) return nullptr;
   if (allocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 &&
-      allocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed) == 0)
+      allocationsBeforeFailure.fetch_sub(1, std::memory_order_relaxed) == 0) {
+    if (failureStays.load(std::memory_order_relaxed)) failingForGood.store(true, std::memory_order_relaxed);
     return nullptr;
+  }
   return std::malloc(size ? size : 1);
 }
 
@@ -63,7 +72,7 @@ struct Outcome {
 };
 
 // One run of the folder, the `failing`-th allocation after Start failing
-// (-1: none).
+// (-1: none), and with failureStays every later one off a spared thread.
 Outcome runWith(const TempDir& dir, long failing) {
   RecordingWindow window;
   window.folder = dir.path();
@@ -75,6 +84,7 @@ Outcome runWith(const TempDir& dir, long failing) {
   Outcome outcome;
   outcome.ended = window.runUntil([&] { return !run.running(); }, kRunBound);
   allocationsBeforeFailure.store(-1);
+  failingForGood.store(false);
   outcome.transcript = window.transcript;
   return outcome;
 }
@@ -105,6 +115,42 @@ TEST(OutOfMemory, AnyAllocationThatFailsEndsTheRunWithOneBoxOrNotAtAll) {
     ++boxes;
   }
   EXPECT_GT(boxes, 0) << "no failure landed in the run";
+  EXPECT_EQ(runWith(dir, -1).transcript, normal.transcript);
+}
+
+// Memory runs out for good on every thread but this one, the window's: a
+// worker's ask for the window's attention fails however often it is made,
+// and the run still ends with the box.
+TEST(OutOfMemory, MemoryThatStaysOutOffTheWindowsThreadEndsTheRunWithOneBox) {
+  TempDir dir;
+  for (const char* name : {"a.txt", "b.txt", "d.txt"}) dir.write(name, std::string("key in ") + name);
+  dir.write("c.txt", std::string(300000, 'x'));
+  spared = true;
+  const long before = allocations.load();
+  const Outcome normal = runWith(dir, -1);
+  const long made = allocations.load() - before;
+  ASSERT_TRUE(normal.ended);
+
+  failureStays.store(true);
+  struct Reset {
+    ~Reset() {
+      failureStays.store(false);
+      spared = false;
+    }
+  } reset;
+  int boxes = 0;
+  for (long failing = 0; failing <= made; ++failing) {
+    const Outcome o = runWith(dir, failing);
+    ASSERT_TRUE(o.ended) << "allocation " << failing << " and later: the run did not end\n" << o.transcript;
+    if (o.transcript == normal.transcript) continue;
+    const std::size_t box = o.transcript.find("box out of memory [");
+    ASSERT_NE(box, std::string::npos) << "allocation " << failing << " and later:\n" << o.transcript;
+    EXPECT_EQ(o.transcript.find('\n', box), o.transcript.size() - 1) << "allocation " << failing << " and later:\n"
+                                                                       << o.transcript;
+    ++boxes;
+  }
+  EXPECT_GT(boxes, 0) << "no failure landed in the run";
+  failureStays.store(false);
   EXPECT_EQ(runWith(dir, -1).transcript, normal.transcript);
 }
 

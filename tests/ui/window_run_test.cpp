@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <thread>
 
 #include "settings/settings.h"
 #include "ui/filelist.h"
@@ -297,6 +298,38 @@ TEST_F(WindowRunTest, OutOfMemoryOrDescriptorsIsAnErrorBoxAndTheWindowStaysUsabl
     ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
     EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
   }
+}
+
+// A worker whose post found no memory tells the window from its own thread,
+// allocating nothing; the window's thread ends the run with the box, even
+// while another box holds the run.
+TEST_F(WindowRunTest, APostLostForWantOfMemoryEndsTheRunWithTheOutOfMemoryBox) {
+  const std::string folder = dir.mkdir("lost");
+  dir.write("lost/a.txt", "needle");
+  const auto form = openOn(folder);
+  bool endedWhilePaused = false;
+  std::vector<SeenBox> onTop;
+  boxes.setWhileOpen([&](QMessageBox&) {
+    BoxAnswerer inner;  // for the box that opens on top of this one
+    std::thread worker([&] { form->postLost(); });
+    worker.join();
+    endedWhilePaused = waitFor([&] { return !form->searchRun().running() && !inner.seen().empty(); });
+    onTop = inner.seen();
+  });
+
+  search(*form, "needle");
+  click(*form, MainWindow::ObjectName::pauseButton);  // no event handled in between: the run has not ended
+  EXPECT_TRUE(endedWhilePaused);
+  ASSERT_EQ(onTop.size(), 1u);
+  EXPECT_EQ(onTop.front().text, "Out of memory: the search was stopped.");
+  EXPECT_EQ(ended, std::vector<bool>({false}));
+  settle();
+  EXPECT_EQ(form->resultsWindow(), nullptr);
+
+  boxes.setWhileOpen({});
+  search(*form, "needle");
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
 }
 
 TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {
