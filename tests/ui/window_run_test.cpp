@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <thread>
 
 #include "settings/settings.h"
@@ -320,8 +321,13 @@ TEST_F(WindowRunTest, APostLostForWantOfMemoryEndsTheRunWithTheOutOfMemoryBox) {
   search(*form, "needle");
   click(*form, MainWindow::ObjectName::pauseButton);  // no event handled in between: the run has not ended
   EXPECT_TRUE(endedWhilePaused);
-  ASSERT_EQ(onTop.size(), 1u);
-  EXPECT_EQ(onTop.front().text, "Out of memory: the search was stopped.");
+  // Once the box on top has gone, the inner answerer may come to the Pause
+  // box beneath it before the wait sees the run ended: one box of memory,
+  // and no box but that one and the Pause box.
+  const QString outOfMemory = "Out of memory: the search was stopped.";
+  EXPECT_EQ(std::count_if(onTop.begin(), onTop.end(), [&](const SeenBox& box) { return box.text == outOfMemory; }), 1);
+  for (const SeenBox& box : onTop)
+    EXPECT_TRUE(box.text == outOfMemory || box.text == "Click \"OK\" to unpause.") << box.text.toStdString();
   EXPECT_EQ(ended, std::vector<bool>({false}));
   settle();
   EXPECT_EQ(form->resultsWindow(), nullptr);
