@@ -8,7 +8,7 @@
 # inside the X session (NAME= leaves NAME unset).
 set -euo pipefail
 skip=77
-for tool in xvfb-run xdotool; do
+for tool in xvfb-run xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit $skip; }
 done
 
@@ -37,6 +37,14 @@ while [[ ${1:-} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
   if [ -n "$value" ]; then export "$name=$value"; else unset "$name"; fi
   shift
 done
+
+# On a loaded machine the server was seen to refuse its first clients just
+# after xvfb-run had it ready: the program starts once it answers.
+for _ in $(seq 300); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xprop -root >/dev/null 2>&1 || { echo "FAIL: the X server on $DISPLAY never answered" >&2; exit 1; }
 
 "$@" >"$TRAWL_SHOWS_WINDOW_LOG" 2>&1 &
 pid=$!
