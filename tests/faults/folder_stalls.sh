@@ -80,7 +80,8 @@ esac
 held=(-e "inject=getdents64:delay_exit=$delay_us:when=9")
 row big-folder-stalls 'StallTest.DISABLED_ABigFolderThatStallsWhileRead*' "$dir/big" \
   env TRAWL_STALLED_BIG_FOLDER="$dir/big"
-held=(-e "inject=getdents64:error=EIO:when=9")
+# The error a while after the window has gone on, not before it could.
+held=(-e "inject=getdents64:error=EIO:delay_enter=300000:when=9")
 row big-folder-fails 'StallTest.DISABLED_ABigFolderWhoseReadFails*' "$dir/big" env TRAWL_FAILING_BIG_FOLDER="$dir/big"
 held=("${opens_held[@]}")
 
