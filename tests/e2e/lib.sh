@@ -20,7 +20,9 @@ wait_for() {  # what, command...
 # numbers of their own; what Xvfb says goes to the standard error, so that a
 # server that did not start is told from a program that did not.
 run_on_xvfb() {  # command...
-  xvfb-run -a -n $((100 + RANDOM % 4000)) -e /dev/stderr -s "-screen 0 1280x1024x24" "$@"
+  # -noreset: an X server resets when its last client leaves and refuses a
+  # client that connects meanwhile.
+  xvfb-run -a -n $((100 + RANDOM % 4000)) -e /dev/stderr -s "-screen 0 1280x1024x24 -noreset" "$@"
 }
 
 # Fails while no window bears the name.

@@ -24,8 +24,10 @@ if [ "${TRAWL_SHOWS_WINDOW_INSIDE:-}" != 1 ]; then
   export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../e2e/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
   # xvfb-run -a takes the first free display from 99 up; from a number of
-  # its own, two started at once on a busy machine seldom meet.
-  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1024x768x24" bash "$0" "$@" &&
+  # its own, two started at once on a busy machine seldom meet. -noreset: an
+  # X server resets when its last client leaves (a probe, xdotool) and
+  # refuses a client that connects meanwhile.
+  TRAWL_SHOWS_WINDOW_INSIDE=1 xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@" &&
     status=0 || status=$?
   echo "--"
   cat "$TRAWL_SHOWS_WINDOW_LOG"
@@ -38,8 +40,7 @@ while [[ ${1:-} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
   shift
 done
 
-# On a loaded machine the server was seen to refuse its first clients just
-# after xvfb-run had it ready: the program starts once it answers.
+# The program starts once the server answers.
 for _ in $(seq 300); do
   xprop -root >/dev/null 2>&1 && break
   sleep 0.1
