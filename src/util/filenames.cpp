@@ -1,10 +1,7 @@
 #include "util/filenames.h"
 
 #include "util/detachedthread.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include "util/freedmemory.h"
 
 namespace trawl {
 
@@ -19,9 +16,7 @@ std::shared_ptr<const FileNames> shareFileNames(FileNames names) {
     }
     const auto letGo = [names] {
       delete names;
-#ifdef __GLIBC__
-      malloc_trim(0);
-#endif
+      giveBackFreedMemory();
     };
     if (startDetachedThread(letGo)) letGo();
   });
