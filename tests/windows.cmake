@@ -24,7 +24,14 @@ add_dependencies(test_util trawl_append_child)
 target_compile_definitions(test_util PRIVATE "TRAWL_APPEND_CHILD=\"$<TARGET_FILE_NAME:trawl_append_child>\"")
 trawl_windows_test(search "${portable_search_tests}" trawl_search)
 trawl_windows_test(settings "" trawl_settings)
-# The windows' own tests need a home folder, a store and fixtures of POSIX
-# kinds (links, dot names) that this suite does not make; the Windows rows
-# of the window's platform files run here.
-trawl_windows_test(ui "" trawl_ui Qt6::Test)
+# The window tests, with a set-up of their own (ui/windows/windowenvironment.cpp),
+# but for those about Linux itself: the X11 window manager, the settings file's
+# faults (the store is the registry: tests/settings/windows) and mode bits.
+file(GLOB ui_files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/ui CONFIGURE_DEPENDS ui/*.cpp)
+list(FILTER ui_files EXCLUDE
+     REGEX "^(windowmanager_test|store_faults_test|folderpermissions_test|windowenvironment)\\.cpp$")
+list(TRANSFORM ui_files REPLACE "\\.cpp$" "")
+trawl_windows_test(ui "${ui_files}" trawl_ui Qt6::Test)
+target_sources(test_ui PRIVATE ui/windows/windowenvironment.cpp)
+# Their rows that are about Linux, or that Wine cannot show, are listed but not run.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_SOURCE_DIR}/ui/windows/left_out.cmake)

@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "ui/filemanager.h"
+#include "ui/folderpath.h"
 #include "ui/messages.h"
 #include "util/detachedtask.h"
 #include "util/paths.h"
@@ -212,11 +213,11 @@ QMimeData* ReportView::createMimeDataFromSelection() const {
 }
 
 QString ReportView::foundFileAt(const QTextCursor& at) const {
-  // Of the report's lines only the paths are absolute, and each is a whole
-  // line: the title and an empty line come before them, an empty line and
-  // the time after.
+  // Of the report's lines only the paths are absolute (from the root, on
+  // Windows from a drive), and each is a whole line: the title and an empty
+  // line come before them, an empty line and the time after.
   const QString line = unchanged() ? reportLineAt(at.position()) : lineAt(at);
-  if (!line.startsWith(QLatin1Char('/'))) return {};
+  if (!isAbsoluteFolder(QFile::encodeName(line))) return {};
   if (!report_.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))) return {};
   return stillExists(line) ? line : QString();
 }

@@ -19,6 +19,7 @@
 #include "support/gate.h"
 #include "uitest.h"
 #include "util/folderlisting.h"
+#include "util/paths.h"
 #include "util/pendinglisting.h"
 
 namespace trawl::test {
@@ -173,8 +174,8 @@ TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
   EXPECT_TRUE(listedWhilePaused);
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   const QString report = form->resultsWindow()->reportView()->toPlainText();
-  EXPECT_TRUE(report.contains(text(folder + "/a.txt")));
-  EXPECT_FALSE(report.contains(text(folder + "/b.txt"))) << report.toStdString();
+  EXPECT_TRUE(report.contains(text(fullPath(folder, "a.txt"))));
+  EXPECT_FALSE(report.contains(text(fullPath(folder, "b.txt")))) << report.toStdString();
 }
 
 TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
@@ -213,7 +214,7 @@ class BigFolderTest : public FileListFollowsTest {
       const bool found = i % 4000 == 3999;
       dir.write("big/" + name, found ? "a needle" : "hay");
       names << QString::fromStdString(name);
-      if (found) report += big + "/" + name + "\n";
+      if (found) report += fullPath(big, name) + "\n";
     }
     QTest::keyClicks(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox), "needle");
     folders = control<FolderList>(*form, MainWindow::ObjectName::folderList);

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "ui/folderlist.h"
 #include "uitest.h"
 #include "util/mounttable.h"
+#include "util/paths.h"
 
 namespace trawl::test {
 namespace {
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, OpeningAFolderUpdatesTheFileListAtOnce) {
   const Controls c(*form);
 
   openEntry(*c.folder, "Sub");
-  EXPECT_EQ(c.folder->path(), home() + "/Sub");
+  EXPECT_EQ(c.folder->path(), text(fullPath(homeFolder(), "Sub")));
   EXPECT_TRUE(entries(*c.files).isEmpty());
   EXPECT_EQ(c.count->text(), "0");
 
@@ -338,17 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnusableGivenFolderTest,
                                          GivenFolderCase{"AFile", "plain.txt", "Not a directory"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, AFolderThatCannotBeReadFromTheCommandLineIsTold) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  const std::string locked = dir.mkdir("locked");
-  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  const auto form = open(true, QByteArray::fromStdString(locked));
-  ::chmod(locked.c_str(), 0700);
-  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->path(), home());
-  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
-  EXPECT_EQ(boxes.seen().front().text, "Cannot open folder: " + text(locked) + " (Permission denied)");
-}
-
 // Drags `data` onto the window as a file manager would and drops it there
 // when the window takes it; whether it did.
 bool dropOn(MainWindow& form, const QMimeData& data) {
@@ -446,7 +435,7 @@ TEST_F(MainWindowTest, ChoosingADriveMovesTheFolderAndFileListsAtOnce) {
   EXPECT_EQ(c.folder->path(), home());
   EXPECT_EQ(c.count->text(), "3");
   ASSERT_TRUE(c.drive->setSelectionText(volumeA));
-  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  EXPECT_EQ(c.folder->path(), text(fullPath(volumeA.toStdString(), "inner")));
   ASSERT_TRUE(c.drive->setSelectionText("C:"));
   EXPECT_EQ(c.folder->path(), home());
 
@@ -455,14 +444,14 @@ TEST_F(MainWindowTest, ChoosingADriveMovesTheFolderAndFileListsAtOnce) {
   EXPECT_FALSE(c.drive->setSelectionText(volumeB));
   EXPECT_FALSE(c.drive->setSelectionText("/not/offered"));
   EXPECT_EQ(c.drive->selectionText(), volumeA);
-  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  EXPECT_EQ(c.folder->path(), text(fullPath(volumeA.toStdString(), "inner")));
   EXPECT_TRUE(boxes.seen().empty());
 
   // Picked by the user (the next entry down), it is reported as well.
   QTest::keyClick(c.drive, Qt::Key_Down);
   EXPECT_EQ(c.drive->selectionText(), volumeA);
   EXPECT_EQ(c.drive->currentText(), volumeA);
-  EXPECT_EQ(c.folder->path(), volumeA + "/inner");
+  EXPECT_EQ(c.folder->path(), text(fullPath(volumeA.toStdString(), "inner")));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Drive not ready: " + volumeB);
 

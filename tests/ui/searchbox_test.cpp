@@ -12,6 +12,7 @@
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
 #include "uitest.h"
+#include "util/paths.h"
 
 namespace trawl::test {
 namespace {
@@ -37,8 +38,8 @@ TEST_F(SearchBoxTest, APastedStringLongerThanALineEditsDefaultLimitIsSearchedWho
 
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
   EXPECT_EQ(form->resultsWindow()->reportView()->toPlainText(),
-            QString::fromStdString("Trawlmark Results for \"" + pasted + "\":\n\n" + folder +
-                                   "/whole.txt\n\nGenerated at 12:00:00 pm"));
+            QString::fromStdString("Trawlmark Results for \"" + pasted + "\":\n\n" +
+                                   fullPath(folder, "whole.txt") + "\n\nGenerated at 12:00:00 pm"));
 }
 
 }  // namespace

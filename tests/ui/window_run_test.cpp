@@ -19,6 +19,7 @@
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
 #include "uitest.h"
+#include "util/paths.h"
 
 namespace trawl::test {
 namespace {
@@ -84,8 +85,9 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   search(*form, "NeEdle");
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
 
-  const std::string expected = "Trawlmark Results for \"needle\":\r\n\r\n" + folder + "/a.txt\r\n" + folder +
-                               "/c.TXT\r\n" + folder + "/caf\xe9.txt\r\n\r\nGenerated at 12:00:00 pm";
+  const std::string expected = "Trawlmark Results for \"needle\":\r\n\r\n" + fullPath(folder, "a.txt") + "\r\n" +
+                               fullPath(folder, "c.TXT") + "\r\n" + fullPath(folder, "caf\xe9.txt") +
+                               "\r\n\r\nGenerated at 12:00:00 pm";
   EXPECT_EQ(report(*form), text(expected).replace("\r\n", "\n"));
   // The log's append answers after the report is shown.
   ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
@@ -157,7 +159,7 @@ TEST_F(WindowRunTest, ALaterReportReplacesTheTextAndLeavesTheWindowWhereItIs) {
   ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }));
   ASSERT_NE(form->resultsWindow(), nullptr);
   EXPECT_TRUE(nearlyCentred(*form->resultsWindow()));
-  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+  EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "a.txt"))));
 }
 
 TEST_F(WindowRunTest, PauseHoldsTheRunUntilOK) {
@@ -183,7 +185,7 @@ TEST_F(WindowRunTest, PauseHoldsTheRunUntilOK) {
   EXPECT_FALSE(reportWhilePaused);
 
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+  EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "a.txt"))));
 }
 
 TEST_F(WindowRunTest, HelpDuringARunHoldsItToo) {
@@ -267,7 +269,7 @@ TEST_F(WindowRunTest, AListedFileThatIsGoneOrNotAFileIsReported) {
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
   }
-  EXPECT_TRUE(report(*form).contains(text(folder + "/z.txt")));
+  EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "z.txt"))));
 }
 
 // The run has ended when it says memory or descriptors ran out: one box,
@@ -297,7 +299,7 @@ TEST_F(WindowRunTest, OutOfMemoryOrDescriptorsIsAnErrorBoxAndTheWindowStaysUsabl
 
     search(*form, "needle");
     ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-    EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+    EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "a.txt"))));
   }
 }
 
@@ -335,7 +337,7 @@ TEST_F(WindowRunTest, APostLostForWantOfMemoryEndsTheRunWithTheOutOfMemoryBox) {
   boxes.setWhileOpen({});
   search(*form, "needle");
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
-  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+  EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "a.txt"))));
 }
 
 TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {
@@ -352,7 +354,7 @@ TEST_F(WindowRunTest, ALogThatCannotBeWrittenIsReportedAndTheReportStillShows) {
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen().front().text, "Cannot write to log file: " + text(logPath) + " (Not a directory)");
   EXPECT_EQ(boxes.seen().front().title, "Error");
-  EXPECT_TRUE(report(*form).contains(text(folder + "/a.txt")));
+  EXPECT_TRUE(report(*form).contains(text(fullPath(folder, "a.txt"))));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -61,7 +62,12 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { removeTree(std::filesystem::path(wide(path_))); }
 
-std::string TempDir::file(std::string_view name) const { return path_ + '\\' + std::string(name); }
+// Names are written with '/' on every platform; a Windows path has '\\'.
+std::string TempDir::file(std::string_view name) const {
+  std::string path = path_ + '\\' + std::string(name);
+  std::replace(path.begin() + static_cast<std::ptrdiff_t>(path_.size()), path.end(), '/', '\\');
+  return path;
+}
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
   const std::string full = file(name);

@@ -1,12 +1,10 @@
 // The folder watch on Windows: a change notification handle, told through
-// the event loop. A QCoreApplication is enough for that and, unlike a
-// QApplication, starts under Wine without a display.
+// the event loop of the window tests' application.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -36,10 +34,6 @@ class WindowsFolderWatch : public testing::Test {
     ASSERT_TRUE(notifier_) << "no change notification for " << dir_.path() << ": " << GetLastError();
   }
 
-  int argc_ = 1;
-  char name_[5] = "test";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
   TempDir dir_;
   std::shared_ptr<FolderWatch> watch_;
   std::unique_ptr<QObject> notifier_;
