@@ -67,12 +67,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
   return control;
 }
 
-// The one local file or folder that a drag carries; empty for anything else.
+// The one local file or folder that a drag carries, with this platform's
+// separators; empty for anything else.
 QByteArray droppedPath(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-  return QFile::encodeName(urls.first().toLocalFile());
+  return QFile::encodeName(QDir::toNativeSeparators(urls.first().toLocalFile()));
 }
 
 QFont windowFont(double points) {

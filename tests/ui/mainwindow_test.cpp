@@ -17,11 +17,11 @@
 
 #include "settings/settings.h"
 #include "ui/drivelist.h"
+#include "ui/drivevolumes.h"
 #include "ui/filelist.h"
 #include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "uitest.h"
-#include "util/mounttable.h"
 #include "util/paths.h"
 
 namespace trawl::test {
@@ -35,8 +35,12 @@ QString text(const std::string& path) { return QString::fromStdString(path); }
 QString homeVolume() {
   std::vector<std::string> roots;
   for (const DriveList::Volume& volume : DriveList::mountedVolumes()) roots.push_back(volume.rootPath.toStdString());
-  return text(volumeHolding(roots, homeFolder()));
+  return text(volumeHoldingFolder(roots, QFile::encodeName(home())));
 }
+
+// Where the folder list's chain starts: "/", on Windows the system drive's
+// root, which holds the tests' home folder.
+QString root() { return QDir::toNativeSeparators(QDir::rootPath()); }
 
 void store(const QString& keepLog, const QString& drive, const QString& path) {
   QString error;
@@ -85,7 +89,7 @@ TEST_F(MainWindowTest, FirstStartOpensTheHomeFolderWithKeepLogTicked) {
   EXPECT_EQ(entries(*c.files), QStringList({"A.TXT", "b.txt", "link.txt"}));
   EXPECT_EQ(c.count->text(), "3");
   const QStringList folders = entries(*c.folder);
-  EXPECT_EQ(folders.front(), "/");
+  EXPECT_EQ(folders.front(), root());
   EXPECT_EQ(folders.mid(folders.size() - 4), QStringList({"home", "docs.txt", "Sub", "sub2"}));
   EXPECT_EQ(form->focusWidget(), c.folder);
   EXPECT_TRUE(boxes.seen().empty());
@@ -238,11 +242,11 @@ TEST_F(MainWindowTest, OpeningAFolderUpdatesTheFileListAtOnce) {
   EXPECT_EQ(c.folder->path(), home());
   EXPECT_EQ(c.count->text(), "3");
 
-  c.folder->setPath("/");
-  EXPECT_EQ(c.folder->path(), "/");
-  EXPECT_EQ(c.folder->pathBytes(), "/");
+  c.folder->setPath(QFile::encodeName(root()));
+  EXPECT_EQ(c.folder->path(), root());
+  EXPECT_EQ(c.folder->pathBytes(), QFile::encodeName(root()));
   c.folder->setPath("");
-  EXPECT_EQ(c.folder->path(), "/");
+  EXPECT_EQ(c.folder->path(), root());
 }
 
 TEST_F(MainWindowTest, AFolderWhoseNameIsNotUtf8IsOpenedByItsBytes) {
@@ -366,17 +370,20 @@ TEST_P(DropTest, OpensTheFolderOfWhatWasDropped) {
   dir.write("notes/n.txt", "n");
   const DropCase& row = GetParam();
   const auto resolve = [&](const char* s) { return QString::fromUtf8(s).replace("@", text(dir.path())); };
+  // A file URL holds the path with '/', after a '/' on Windows too.
+  const QString folderUrl = QUrl::fromLocalFile(text(dir.path())).toString();
+  const auto resolveUrl = [&](const char* s) { return QString::fromUtf8(s).replace("file://@", folderUrl); };
   const auto form = open();
   const Controls c(*form);
   const QString before = c.folder->path();
 
   QMimeData data;
   QList<QUrl> urls;
-  for (const char* url : row.urls) urls << QUrl(resolve(url));
+  for (const char* url : row.urls) urls << QUrl(resolveUrl(url));
   if (!urls.isEmpty()) data.setUrls(urls);
   if (row.text) data.setText(QString::fromUtf8(row.text));
   EXPECT_EQ(dropOn(*form, data), row.accepted);
-  EXPECT_EQ(c.folder->path(), *row.opened ? resolve(row.opened) : before);
+  EXPECT_EQ(c.folder->path(), *row.opened ? QDir::toNativeSeparators(resolve(row.opened)) : before);
   if (row.accepted) {
     EXPECT_EQ(entries(*c.files), QStringList({"n.txt"}));
   }

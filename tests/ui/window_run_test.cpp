@@ -75,26 +75,22 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   dir.write("run/a.txt", "one Needle here");
   dir.write("run/b.txt", "nothing");
   dir.write("run/c.TXT", "NEEDLE");
-  dir.write("run/caf\xe9.txt", "xx needle");  // not UTF-8
   const auto form = openOn(folder);
-  const FileList* files = control<FileList>(*form, MainWindow::ObjectName::fileList);
-  ASSERT_EQ(entries(*files), QStringList({"a.txt", "b.txt", "c.TXT", QString::fromUtf8("caf\xe9.txt")}));
-  EXPECT_TRUE(entries(*files).back().contains(QChar::ReplacementCharacter));
-  EXPECT_EQ((*form->fileNames())[3], "caf\xe9.txt");
+  ASSERT_EQ(entries(*control<FileList>(*form, MainWindow::ObjectName::fileList)),
+            QStringList({"a.txt", "b.txt", "c.TXT"}));
 
   search(*form, "NeEdle");
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
 
   const std::string expected = "Trawlmark Results for \"needle\":\r\n\r\n" + fullPath(folder, "a.txt") + "\r\n" +
-                               fullPath(folder, "c.TXT") + "\r\n" + fullPath(folder, "caf\xe9.txt") +
-                               "\r\n\r\nGenerated at 12:00:00 pm";
+                               fullPath(folder, "c.TXT") + "\r\n\r\nGenerated at 12:00:00 pm";
   EXPECT_EQ(report(*form), text(expected).replace("\r\n", "\n"));
   // The log's append answers after the report is shown.
   ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
   EXPECT_EQ(readFile(logPath), expected + "\n" + kSeparator + "\n");
   EXPECT_EQ(control<QLineEdit>(*form, MainWindow::ObjectName::searchBox)->text(), "needle");
-  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::currentFileLabel)->text(), QString::fromUtf8("caf\xe9.txt"));
-  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::lengthLabel)->text(), "9");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::currentFileLabel)->text(), "c.TXT");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::lengthLabel)->text(), "6");
   EXPECT_EQ(ended, std::vector<bool>({true}));
   EXPECT_TRUE(boxes.seen().empty());
 
@@ -119,6 +115,28 @@ TEST_F(WindowRunTest, ACompletedRunShowsItsReportInATopmostResultsWindowAndLogsI
   // Closing the main window takes the results window with it.
   form->close();
   ASSERT_TRUE(waitFor([&] { return form->resultsWindow() == nullptr; }));
+}
+
+// Shown with a replacement character, searched and reported by its bytes.
+TEST_F(WindowRunTest, AFileWhoseNameIsNotUtf8IsListedSearchedAndReportedByItsBytes) {
+  const std::string folder = dir.mkdir("run");
+  dir.write("run/caf\xe9.txt", "xx needle");
+  const auto form = openOn(folder);
+  const FileList* files = control<FileList>(*form, MainWindow::ObjectName::fileList);
+  ASSERT_EQ(entries(*files), QStringList({QString::fromUtf8("caf\xe9.txt")}));
+  EXPECT_TRUE(entries(*files).back().contains(QChar::ReplacementCharacter));
+  EXPECT_EQ((*form->fileNames())[0], "caf\xe9.txt");
+
+  search(*form, "needle");
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr; }));
+  const std::string expected = "Trawlmark Results for \"needle\":\r\n\r\n" + fullPath(folder, "caf\xe9.txt") +
+                               "\r\n\r\nGenerated at 12:00:00 pm";
+  EXPECT_EQ(report(*form), text(expected).replace("\r\n", "\n"));
+  ASSERT_TRUE(waitFor([&] { return !form->searchRun().logAwaited(); }));
+  EXPECT_EQ(readFile(logPath), expected + "\n" + kSeparator + "\n");
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::currentFileLabel)->text(), QString::fromUtf8("caf\xe9.txt"));
+  EXPECT_EQ(control<QLabel>(*form, MainWindow::ObjectName::lengthLabel)->text(), "9");
+  EXPECT_TRUE(boxes.seen().empty());
 }
 
 TEST_F(WindowRunTest, ALaterReportReplacesTheTextAndLeavesTheWindowWhereItIs) {

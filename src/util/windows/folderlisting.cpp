@@ -22,6 +22,13 @@ bool sortsBefore(const std::string& a, const std::string& b) {
   return std::strcmp(a.c_str(), b.c_str()) < 0;
 }
 
+// A file named as a folder: the search in it fails with a code that says
+// only that the name is wrong (ERROR_INVALID_NAME under Wine).
+bool isFileNotFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(windows::wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 // The entries of `folder` that are neither hidden nor system files nor dot
 // names, in one read, sorted, their names UTF-16 turned UTF-8 whole
 // (characters outside the BMP too). A folder that cannot be read to its end
@@ -37,7 +44,8 @@ FolderEntries listEntries(const std::string& folder, std::error_code* error, con
   if (find == INVALID_HANDLE_VALUE) {
     // A drive's root has no "." entry: an empty root finds nothing at all.
     const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND && error) *error = windows::errorOf(code);
+    if (code != ERROR_FILE_NOT_FOUND && error)
+      *error = isFileNotFolder(folder) ? std::make_error_code(std::errc::not_a_directory) : windows::errorOf(code);
     return {};
   }
   std::vector<std::string> subfolders;
