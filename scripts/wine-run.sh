@@ -4,8 +4,8 @@
 # WINEPREFIX is the tree's own (made on first use); the DLL folders (Qt's bin, MinGW's
 # runtime) go on Wine's search path. Wine's debug channels stay quiet; no display is
 # needed unless the program opens a window on Qt's windows platform.
-# scripts/wine-run.sh --server WINEPREFIX starts one persistent, warmed-up wineserver for
-# the prefix, so that each program of a suite does not wait for its own;
+# scripts/wine-run.sh --server WINEPREFIX starts one persistent, warmed-up wineserver (and
+# its desktop) for the prefix, so that each program of a suite does not wait for its own;
 # scripts/wine-run.sh --stop WINEPREFIX ends it.
 set -euo pipefail
 
@@ -23,7 +23,8 @@ export WINEARCH=win64
 
 # Makes the prefix once; concurrent callers wait for the first.
 prepare_prefix() {
-  export WINEPREFIX=$1
+  export WINEPREFIX
+  WINEPREFIX=$(realpath -m "$1")  # Wine takes no relative prefix
   [ -f "$WINEPREFIX/.trawl-ready" ] && return
   mkdir -p "$(dirname "$WINEPREFIX")"
   exec 8>"$WINEPREFIX.lock"
@@ -41,12 +42,17 @@ if [ "${1:-}" = --server ]; then
   prepare_prefix "$2"
   # Persistent until told to end (wineserver -k); a server already running is left alone.
   "$(wine_bin wineserver)" --persistent >/dev/null 2>&1 || true
+  # The desktop too, its output nowhere, until the server ends: started by a program
+  # that makes the first window (Qt's own event window does), it would hold that
+  # program's output open, and so keep ctest waiting on it, until the suite's end.
+  DISPLAY= setsid "$(wine_bin wine64)" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
   DISPLAY= "$(wine_bin wine64)" cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
+  DISPLAY= "$(wine_bin wine64)" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1  # the desktop is up
   exit 0
 fi
 
 if [ "${1:-}" = --stop ]; then
-  [ -d "$2" ] && WINEPREFIX=$2 "$(wine_bin wineserver)" --kill 2>/dev/null || true
+  [ -d "$2" ] && WINEPREFIX=$(realpath "$2") "$(wine_bin wineserver)" --kill 2>/dev/null || true
   exit 0
 fi
 
@@ -57,7 +63,8 @@ windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
   path+="${path:+;}$(windows_path "$1")"
   # Qt's own folder: its plugins beside it, not where its build was to install them.
-  [ -d "$1/../plugins/platforms" ] && export QT_PLUGIN_PATH=$(windows_path "$(cd "$1/../plugins" && pwd)")
+  # Wine hands no QT_ variable of the Unix side to a program, but WINEQT_X as QT_X.
+  [ -d "$1/../plugins/platforms" ] && export WINEQT_PLUGIN_PATH=$(windows_path "$(cd "$1/../plugins" && pwd)")
   shift
 done
 [ "${1:-}" = -- ] && shift
