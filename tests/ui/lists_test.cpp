@@ -207,13 +207,14 @@ FolderEntries listHeldPartWay(const std::string& folder, std::error_code* error,
 constexpr std::size_t kSlowBatch = kManyEntries / 2;
 std::atomic<std::size_t> g_stopAt{0};
 std::atomic<bool> g_stopped{false};
+Gate& g_stoppedReadGoesOn = *new Gate;  // never destroyed: the read may outlive its test
 FolderEntries listSlowly(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
   return listFolder(folder, error, [&](std::size_t entries) {
     if (onRead) onRead(entries);
     if (entries <= kManyEntries || entries % kSlowBatch != 0) return;
     if (entries == g_stopAt) {
       g_stopped = true;
-      g_restOfListing->pass();
+      g_stoppedReadGoesOn.pass();
       return;
     }
     std::this_thread::sleep_for(folderResponseLimit() / 3);
@@ -253,6 +254,7 @@ class BigFolderTest : public FileListFollowsTest {
 
   void TearDown() override {
     restOfListing.release();
+    g_stoppedReadGoesOn.release();
     setWindowFolderLister(&listFolder);
     setFolderResponseLimit(patience);
     g_restOfListing = nullptr;
