@@ -55,7 +55,7 @@ row() {
     echo "-- trace:"; cat "$trace"
     failures=$((failures + 1))
   else
-    echo "ok   $name ($delayed calls held or failed; strace done after $(((end - start) / 1000000)) ms; stall $((delay_us / 1000)) ms)"
+    echo "ok   $name ($delayed calls held or failed; strace done after $(((end - start) / 1000000)) ms; ${held[*]})"
     grep '^figure:' "$out"
   fi
 }
