@@ -38,11 +38,11 @@ std::string volumeHoldingFolder(const std::vector<std::string>& roots, const QBy
   return {};
 }
 
-// The drive letters there are: fixed, removable, network, optical and RAM
-// drives, and letters with no volume behind them, as "C:\" roots. A drive whose root
-// cannot be read (a card reader or an optical drive without a medium, a
-// letter whose volume is gone) is offered but not ready. Nothing here reads a
-// network drive, which may not answer.
+// The drive letters there are, as "C:\" roots: fixed, removable, network,
+// optical and RAM drives, and letters with no volume behind them. A drive
+// whose root cannot be read (a card reader or an optical drive without a
+// medium, a letter whose volume is gone) is offered but not ready. Nothing
+// here reads a network drive, which may not answer.
 QList<DriveList::Volume> DriveList::mountedVolumes() {
   QList<Volume> volumes;
   const DWORD drives = GetLogicalDrives();
