@@ -42,15 +42,19 @@ main=$(window_named "Trawl Mark")
 xdotool mousemove --window "$main" 336 17 click 1
 xdotool type needle
 xdotool mousemove --window "$main" 256 48 click 1
-wait_for "the results window" window_named "Text Search Results"
-
-log=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Marlowfen/trawlmrk.log' | head -n 1)
-[ -n "$log" ] || fail "no log under $WINEPREFIX/drive_c/users"
-report=$(tr -d '\r' <"$log")
-for name in cp1252 utf16 utf8; do
-  grep -qxF "C:\\notes\\$name.txt" <<<"$report" || fail "the report does not list $name.txt: $report"
-done
-! grep -q 'other.txt\|notes.md' <<<"$report" || fail "the report lists a file without the string: $report"
+# The report, in the log when the run has ended; its paths are the same in
+# every language.
+log=
+report_lists_the_three() {
+  log=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Marlowfen/trawlmrk.log' | head -n 1)
+  [ -n "$log" ] || return 1
+  local name
+  for name in cp1252 utf16 utf8; do
+    tr -d '\r' <"$log" | grep -qxF "C:\\notes\\$name.txt" || return 1
+  done
+}
+wait_for "the report in the log" report_lists_the_three
+! grep -q 'other.txt\|notes.md' "$log" || fail "the report lists a file without the string: $(cat "$log")"
 
 # Closed as a user does: the settings are stored.
 xdotool windowactivate --sync "$main" key alt+F4
