@@ -30,12 +30,13 @@ namespace {
 QString home() { return QString::fromStdString(homeFolder()); }
 QString text(const std::string& path) { return QString::fromStdString(path); }
 
-// The offered volume that holds the home folder. Not QStorageInfo's root:
-// that is not "/" where the mount table lists no "/", as in a plain chroot.
+// The drive text of the offered volume that holds the home folder. Not
+// QStorageInfo's root: that is not "/" where the mount table lists no "/", as
+// in a plain chroot.
 QString homeVolume() {
   std::vector<std::string> roots;
   for (const DriveList::Volume& volume : DriveList::mountedVolumes()) roots.push_back(volume.rootPath.toStdString());
-  return text(volumeHoldingFolder(roots, QFile::encodeName(home())));
+  return driveText(text(volumeHoldingFolder(roots, QFile::encodeName(home()))));
 }
 
 // Where the folder list's chain starts: "/", on Windows the system drive's

@@ -3,7 +3,7 @@
 # (ctest lists them as not run), each group here with why.
 set(left_out
   # The mount table, and "/" as the first volume: the drive letters have
-  # rows of their own (ui/windows/windows_ui_test.cpp).
+  # rows of their own (ui/windows/drivelist_test.cpp, windows_ui_test.cpp).
   "DriveListTest\\..*"
   "DriveListOfThisMachine\\..*"
   # Names that are bytes, not UTF-8: a Windows name is UTF-16, so such a
@@ -12,9 +12,8 @@ set(left_out
   # A FIFO: Windows folders hold files and folders only (a device named
   # *.txt has its row in the file layer's Windows tests).
   "WindowRunTest\\.AListedFileThatIsGoneOrNotAFileIsReported"
-  # Volumes that are folders of a POSIX tree ("/" and two folders under it)
-  # picked by their texts; the Windows drive texts are being changed
-  # (today "C:\\" roots, not the "c:" texts of the drive list).
+  # Volumes that are folders of a POSIX tree ("/" and two folders under it),
+  # "C:" standing for "/"; the drive letters' texts have rows of their own.
   "MainWindowTest\\.ChoosingADriveMovesTheFolderAndFileListsAtOnce"
   # Qt's own translations (qtbase_*.qm, for the edit menu and the file
   # dialog) are not in the Windows build of Qt, and under Wine's fonts some
