@@ -1,7 +1,5 @@
 // The window's Windows parts that need no window: the drive letters, and the
-// folder paths with drive roots and backslashes. Under Wine a QApplication
-// hangs at its start without an X display to give it, so the rows that need
-// widgets (the drive list's selection, the tool window) are not here.
+// folder paths with drive roots and backslashes.
 
 #include <windows.h>
 
