@@ -74,7 +74,19 @@ std::int64_t fileSize(const std::string& path) {
 }
 
 std::string readAt(const std::string& path, std::int64_t offset, std::size_t bytes) {
-  return readFile(path).substr(static_cast<std::size_t>(offset), bytes);
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) fail("open " + path);
+  std::string out(bytes, '\0');
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  DWORD n = 0;
+  const bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
+                  ReadFile(h, out.data(), static_cast<DWORD>(bytes), &n, nullptr);
+  CloseHandle(h);
+  if (!ok) fail("read " + path);
+  out.resize(n);
+  return out;
 }
 
 // No permission bits for others and no fork: the rows that need them do not
