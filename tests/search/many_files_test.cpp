@@ -57,9 +57,8 @@ bool resetPeakMemory() {
 
 TEST(ManyFiles, RunCompletesWithTheRightReportInBoundedMemory) {
   const char* env = std::getenv("TRAWL_LOAD_FILES");
-  // Wine looks through the whole folder for each name it makes, so that a
-  // fixture costs it the square of its files.
-  const int count = env ? std::atoi(env) : kWindows ? 4000 : 20000;
+  // Wine takes about a millisecond for each file made, opened or removed.
+  const int count = env ? std::atoi(env) : kWindows ? 2000 : 20000;
   TempDir dir;
   std::vector<std::string> expected;
   for (int i = 0; i < count; ++i) {
