@@ -3,7 +3,7 @@
 # the X11 and D-Bus pieces), and the Windows rows of tests/<layer>/windows/.
 # Rows about Linux alone sit in files named *_linux_test.cpp, never listed here.
 set(portable_util_tests codepage_test detachedtask_test mounttable_test placement_test pendinglisting_test
-    folderlisting_test appendfile_test filereader_test replacefile_test)
+    folderlisting_test appendfile_test filereader_test replacefile_test paths_test ownedfd_test)
 set(portable_search_tests matcher_test run_test scanpool_test timeofday_test folder_entry_test many_files_test
     random_schedule_test log_fault_test)
 
