@@ -97,7 +97,8 @@ const Entry kEntries[] = {
        heldOpen.push_back(openFifoWithData(dir.file(name), "key"));
      },
      false, Outcome::Unreadable, "not a regular file"}),
-    notOnWindows(kNoFifo, {"LinkToDevZero", "zero.txt", linkTo("/dev/zero"), false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kNoFifo,
+                 {"LinkToDevZero", "zero.txt", linkTo("/dev/zero"), false, Outcome::Unreadable, "not a regular file"}),
     notOnWindows(kLinks, {"LinkToAFile", "link.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.mkdir("elsewhere");

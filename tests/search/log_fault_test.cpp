@@ -31,7 +31,9 @@ const LogCase kCases[] = {
      },
      ""},
     {"FileWhereTheStateFolderShouldBe",
-     [](const TempDir& s) { return Before{s.write("Marlowfen", "not a folder") + kSeparator + "trawlmrk.log", "", false}; },
+     [](const TempDir& s) {
+       return Before{s.write("Marlowfen", "not a folder") + kSeparator + "trawlmrk.log", "", false};
+     },
      "Not a directory"},
     // Windows opens no folder as a file at all.
     {"FolderInTheLogsPlace", [](const TempDir& s) { return Before{s.mkdir("trawlmrk.log"), "", false}; },

@@ -146,7 +146,9 @@ TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
     const std::string boxes = t.substr(0, t.size() - report.size());
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 2) << boxes;
     EXPECT_EQ(boxes.rfind("box missing " + gonePath + " [" + window.files[gone] + " | ", 0), 0u) << boxes;
-    EXPECT_NE(boxes.find("\nbox unreadable " + unreadablePath + ": not a regular file [" + window.files[unreadable] + " | "),
+    const std::string unreadableBox =
+        "\nbox unreadable " + unreadablePath + ": not a regular file [" + window.files[unreadable] + " | ";
+    EXPECT_NE(boxes.find(unreadableBox),
               std::string::npos)
         << boxes;
   }

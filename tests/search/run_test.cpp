@@ -329,7 +329,8 @@ TEST_F(RunTest, FailedLogIsReportedAndTheReportStillShown) {
   SearchRun run(window, options());
   runToEnd(run);
   // The report is shown at once; the log's outcome follows when the append ends.
-  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
+  EXPECT_EQ(window.transcript,
+            report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
 }
 
 TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
@@ -424,7 +425,8 @@ TEST_F(RunTest, StopInsideTheLogFailedBoxChangesNothing) {
   run.start();
   ASSERT_TRUE(window.runUntil([&] { return finished && !run.logAwaited(); }));
   EXPECT_EQ(window.reports, 1);
-  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
+  EXPECT_EQ(window.transcript,
+            report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
   EXPECT_FALSE(run.running());
 }
 

@@ -40,6 +40,8 @@ std::wstring wide(const std::string& path) {
   return name;
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
@@ -49,16 +51,16 @@ std::wstring wide(const std::string& path) {
 // The end set past the data, as the Linux twin's ftruncate does; the file
 // system decides whether the gap takes room (under Wine: the host's hole).
 void writeSparse(const std::string& path, std::int64_t size, std::string_view tail) {
-  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail("open " + path);
   LARGE_INTEGER at;
   at.QuadPart = size;
-  DWORD ignored = 0;
+  DWORD written = 0;
   bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
   at.QuadPart = size - static_cast<std::int64_t>(tail.size());
   ok = ok && SetFilePointerEx(h, at, nullptr, FILE_BEGIN) &&
-       WriteFile(h, tail.data(), static_cast<DWORD>(tail.size()), &ignored, nullptr) && ignored == tail.size();
+       WriteFile(h, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr) && written == tail.size();
   const DWORD error = GetLastError();
   CloseHandle(h);
   SetLastError(error);
@@ -74,8 +76,8 @@ std::int64_t fileSize(const std::string& path) {
 }
 
 std::string readAt(const std::string& path, std::int64_t offset, std::size_t bytes) {
-  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail("open " + path);
   std::string out(bytes, '\0');
   LARGE_INTEGER at;
