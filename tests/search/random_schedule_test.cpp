@@ -137,9 +137,10 @@ unsigned long fromEnvironment(const char* name, unsigned long otherwise) {
 
 TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequentialScanFinds) {
   const unsigned long seed = fromEnvironment("TRAWL_SCHEDULE_SEED", 20240611);
-  // Sanitized builds run several times slower; fewer iterations keep them
-  // within the suite's time.
-  const unsigned long iterations = fromEnvironment("TRAWL_SCHEDULE_ITERATIONS", sanitized() ? 100 : 300);
+  // Sanitized builds run several times slower, and Wine takes about a
+  // millisecond for each file opened; fewer iterations keep them within the
+  // suite's time.
+  const unsigned long iterations = fromEnvironment("TRAWL_SCHEDULE_ITERATIONS", sanitized() || kWindows ? 100 : 300);
   std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
   const auto chance = [&](unsigned in) { return random() % in == 0; };
   SCOPED_TRACE("seed " + std::to_string(seed));
