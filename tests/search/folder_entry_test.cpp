@@ -97,6 +97,9 @@ const Entry kEntries[] = {
        heldOpen.push_back(openFifoWithData(dir.file(name), "key"));
      },
      false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kNoFifo, {"FifoWithoutAWriter", "lonely.txt",
+     [](const TempDir& dir, const std::string& name) { dir.mkfifo(name); },
+     false, Outcome::Unreadable, "not a regular file"}),
     notOnWindows(kNoFifo,
                  {"LinkToDevZero", "zero.txt", linkTo("/dev/zero"), false, Outcome::Unreadable, "not a regular file"}),
     notOnWindows(kLinks, {"LinkToAFile", "link.txt",
