@@ -17,6 +17,12 @@ wine_bin() {  # name: Debian 12 keeps wine64 and wineserver in Wine's own folder
   command -v "$1" || { echo "wine-run.sh: no $1 (install Debian's wine and wine64)" >&2; exit 127; }
 }
 
+# Debian's Wine has no preloader to keep Windows' fixed addresses free, and a
+# randomized layout now and then takes the shared user data's: the program
+# then ends at once ("failed to map the shared user data", about one start in
+# a thousand here). A fixed layout leaves it free.
+wine64() { setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" "$@"; }
+
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"  # no Mono/Gecko prompts, no desktop menus
 export WINEARCH=win64
@@ -30,7 +36,7 @@ prepare_prefix() {
   flock 8
   if [ ! -f "$WINEPREFIX/.trawl-ready" ]; then
     rm -rf "$WINEPREFIX"
-    DISPLAY= "$(wine_bin wine64)" wineboot.exe --init >/dev/null 2>&1
+    DISPLAY= wine64 wineboot.exe --init >/dev/null 2>&1
     "$(wine_bin wineserver)" --wait
     touch "$WINEPREFIX/.trawl-ready"
   fi
@@ -41,7 +47,7 @@ if [ "${1:-}" = --server ]; then
   prepare_prefix "$2"
   # Persistent until told to end (wineserver -k); a server already running is left alone.
   "$(wine_bin wineserver)" --persistent >/dev/null 2>&1 || true
-  DISPLAY= "$(wine_bin wine64)" cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
+  DISPLAY= wine64 cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
   exit 0
 fi
 
@@ -63,4 +69,4 @@ done
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: wine-run.sh WINEPREFIX DLLFOLDER... -- PROGRAM [ARG...]" >&2; exit 2; }
 export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
-exec "$(wine_bin wine64)" "$@"
+exec setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" "$@"
