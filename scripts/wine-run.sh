@@ -17,6 +17,12 @@ wine_bin() {  # name: Debian 12 keeps wine64 and wineserver in Wine's own folder
   command -v "$1" || { echo "wine-run.sh: no $1 (install Debian's wine and wine64)" >&2; exit 127; }
 }
 
+# Debian's Wine has no preloader to keep Windows' fixed addresses free, and a
+# randomized layout now and then takes the shared user data's: the program
+# then ends at once ("failed to map the shared user data", about one start in
+# a thousand here). A fixed layout leaves it free.
+wine64() { setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" "$@"; }
+
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"  # no Mono/Gecko prompts, no desktop menus
 export WINEARCH=win64
@@ -31,7 +37,7 @@ prepare_prefix() {
   flock 8
   if [ ! -f "$WINEPREFIX/.trawl-ready" ]; then
     rm -rf "$WINEPREFIX"
-    DISPLAY= "$(wine_bin wine64)" wineboot.exe --init >/dev/null 2>&1
+    DISPLAY= wine64 wineboot.exe --init >/dev/null 2>&1
     "$(wine_bin wineserver)" --wait
     touch "$WINEPREFIX/.trawl-ready"
   fi
@@ -45,9 +51,9 @@ if [ "${1:-}" = --server ]; then
   # The desktop too, its output nowhere, until the server ends: started by a program
   # that makes the first window (Qt's own event window does), it would hold that
   # program's output open, and so keep ctest waiting on it, until the suite's end.
-  DISPLAY= setsid "$(wine_bin wine64)" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-  DISPLAY= "$(wine_bin wine64)" cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
-  DISPLAY= "$(wine_bin wine64)" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1  # the desktop is up
+  DISPLAY= setsid setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+  DISPLAY= wine64 cmd.exe /c exit 0 >/dev/null 2>&1  # warmed: the first program pays the start-up
+  DISPLAY= wine64 rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1  # the desktop is up
   exit 0
 fi
 
@@ -70,4 +76,4 @@ done
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "usage: wine-run.sh WINEPREFIX DLLFOLDER... -- PROGRAM [ARG...]" >&2; exit 2; }
 export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
-exec "$(wine_bin wine64)" "$@"
+exec setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" "$@"

@@ -1,8 +1,16 @@
 # The Windows tree's suite, run under Wine: every test file that is not about
 # Linux itself (its descriptors, signals, users, mounts, FIFOs and devices,
 # the X11 and D-Bus pieces), and the Windows rows of tests/<layer>/windows/.
-set(portable_util_tests codepage_test detachedtask_test mounttable_test placement_test pendinglisting_test)
-set(portable_search_tests matcher_test)
+# Rows about Linux alone sit in files named *_linux_test.cpp, which this
+# suite leaves out; every other test file of util and search runs here.
+function(trawl_portable_tests var layer)
+  file(GLOB files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${layer} CONFIGURE_DEPENDS ${layer}/*_test.cpp)
+  list(FILTER files EXCLUDE REGEX "_linux_test\\.cpp$")
+  list(TRANSFORM files REPLACE "\\.cpp$" "")
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+trawl_portable_tests(portable_util_tests util)
+trawl_portable_tests(portable_search_tests search)
 
 function(trawl_windows_test layer portable)
   set(sources)

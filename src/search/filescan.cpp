@@ -1,23 +1,13 @@
 #include "search/filescan.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "search/matcher.h"
+#include "util/fileio.h"
 #include "util/filereader.h"
 #include "util/paths.h"
 
 namespace trawl {
 
 namespace {
-
-// A file missing because its folder went away: the folder no longer is one.
-bool folderGone(const std::string& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-  return !S_ISDIR(st.st_mode);
-}
 
 // Searches the chunks as the reader delivers them.
 struct Sink final : ReadSink {

@@ -44,6 +44,11 @@ OwnedFd openRegularFile(const std::string& path, OpenFor how, std::error_code& e
 // device or socket), links followed; false for nothing there.
 bool holdsOtherThanRegularFile(const std::string& path);
 
+// Whether no folder is at `path` any more: nothing there, or something else
+// in its place. False when the system cannot tell (a folder on the way that
+// this user may not enter).
+bool folderGone(const std::string& path);
+
 std::error_code stateOf(FileHandle file, FileState& state);
 
 // Reads at most `size` bytes at the file's position into `data`, retrying an

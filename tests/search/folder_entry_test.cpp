@@ -3,9 +3,7 @@
 // stale and names it anyway). In every row the run ends, tells the user
 // about a file it could not read, and goes on to the file after it.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +11,11 @@
 #include <atomic>
 #include <thread>
 
+#include "support/nodes.h"
+#include "support/platform.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
+#include "util/fileio.h"
 #include "util/folderlisting.h"
 
 namespace trawl::test {
@@ -24,8 +25,8 @@ constexpr std::int64_t kGiB = std::int64_t{1} << 30;
 constexpr const char* kNeedle = "key";
 constexpr const char* kAfter = "zz-after.txt";  // holds the string; follows every row's entry
 
-// Descriptors a row keeps open while its run goes on.
-std::vector<int> heldOpen;
+// Files a row keeps open while its run goes on.
+std::vector<OwnedFd> heldOpen;
 
 enum class Outcome { Found, NotFound, Missing, Unreadable };
 
@@ -40,6 +41,8 @@ struct Entry {
   std::function<void(const TempDir&, const std::string& name)> afterListing = {};
   bool unprivileged = false;  // the run happens as another user than root
   bool large = false;         // gigabytes to read, with one thread
+  // Why Windows cannot make the entry (its counterparts: windows_files_test.cpp).
+  const char* notOnWindows = nullptr;
 };
 
 void PrintTo(const Entry& e, std::ostream* os) { *os << e.kind; }
@@ -66,53 +69,64 @@ Entry large(Entry e) {
   e.large = true;
   return e;
 }
+Entry notOnWindows(const char* why, Entry e) {
+  e.notOnWindows = why;
+  return e;
+}
+constexpr const char* kModeBits = "Windows has no permission bits that an unprivileged child could be refused by";
+constexpr const char* kNoFifo = "a Windows folder holds no FIFO and no device";
+constexpr const char* kLinks = "a symbolic link needs a privilege on Windows";
+constexpr const char* kNames = "a Windows name is UTF-16 and holds no control character";
 
 const Entry kEntries[] = {
     {"EmptyFile", "empty.txt", content(""), true, Outcome::NotFound},
-    asNobody({"NoReadPermission", "secret.txt",
+    notOnWindows(kModeBits, asNobody({"NoReadPermission", "secret.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.write(name, "key");
        openToOthers(dir.path());
        ::chmod(dir.file(name).c_str(), 0);
      },
-     true, Outcome::Unreadable, "Permission denied"}),
+     true, Outcome::Unreadable, "Permission denied"})),
     {"RemovedBetweenListingAndReading", "gone.txt", content("key"), true, Outcome::Missing, "",
-     [](const TempDir& dir, const std::string& name) { ::unlink(dir.file(name).c_str()); }},
+     [](const TempDir& dir, const std::string& name) { (void)removeFile(dir.file(name)); }},
     // A writer holds it open with the string in it: reading it would find a
     // match, opening it blocking would hang.
-    {"FifoWithAWriter", "fifo.txt",
+    notOnWindows(kNoFifo, {"FifoWithAWriter", "fifo.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.mkfifo(name);
-       const int fd = ::open(dir.file(name).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-       if (fd < 0 || ::write(fd, "key", 3) != 3) throw std::runtime_error("fifo writer");
-       heldOpen.push_back(fd);
+       heldOpen.push_back(openFifoWithData(dir.file(name), "key"));
      },
-     false, Outcome::Unreadable, "not a regular file"},
-    {"LinkToDevZero", "zero.txt", linkTo("/dev/zero"), false, Outcome::Unreadable, "not a regular file"},
-    {"LinkToAFile", "link.txt",
+     false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kNoFifo, {"FifoWithoutAWriter", "lonely.txt",
+     [](const TempDir& dir, const std::string& name) { dir.mkfifo(name); },
+     false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kNoFifo,
+                 {"LinkToDevZero", "zero.txt", linkTo("/dev/zero"), false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kLinks, {"LinkToAFile", "link.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.mkdir("elsewhere");
        dir.write("elsewhere/target", "the KEY");
        dir.symlink("elsewhere/target", name);
      },
-     true, Outcome::Found},
-    {"LinkToAFolder", "dirlink.txt",
+     true, Outcome::Found}),
+    notOnWindows(kLinks, {"LinkToAFolder", "dirlink.txt",
      [](const TempDir& dir, const std::string& name) {
        dir.mkdir("folder");
        dir.symlink("folder", name);
      },
-     false, Outcome::Unreadable, "not a regular file"},
-    {"LinkToItself", "loop.txt", linkTo("loop.txt"), false, Outcome::Unreadable, "Too many levels of symbolic links"},
-    {"DanglingLink", "dangling.txt", linkTo("nowhere.txt"), false, Outcome::Missing},
+     false, Outcome::Unreadable, "not a regular file"}),
+    notOnWindows(kLinks, {"LinkToItself", "loop.txt", linkTo("loop.txt"), false, Outcome::Unreadable,
+                          "Too many levels of symbolic links"}),
+    notOnWindows(kLinks, {"DanglingLink", "dangling.txt", linkTo("nowhere.txt"), false, Outcome::Missing}),
     {"FolderNamedTxt", "x.txt", [](const TempDir& dir, const std::string& name) { dir.mkdir(name); }, false,
      Outcome::Unreadable, "not a regular file"},
     {"NameWithASpace", "a b.txt", content("key"), true, Outcome::Found},
     {"NameWithALeadingDash", "-n.txt", content("key"), true, Outcome::Found},
-    {"NameWithANewline", "new\nline.txt", content("key"), true, Outcome::Found},
-    {"NameNotValidUtf8", "caf\xE9\xFF.txt", content("key"), true, Outcome::Found},
+    notOnWindows(kNames, {"NameWithANewline", "new\nline.txt", content("key"), true, Outcome::Found}),
+    notOnWindows(kNames, {"NameNotValidUtf8", "caf\xE9\xFF.txt", content("key"), true, Outcome::Found}),
     {"UpperCaseExtension", "LOUD.TXT", content("KEY"), true, Outcome::Found},
-    {"NulBytesInTheContent", "nul.txt", content("\0\0k\0ey\0K\0E\0Y\0kEy\0"), true, Outcome::Found},
-    {"NulInsideTheStringIsNoMatch", "nul2.txt", content("k\0ey ke\0y"), true, Outcome::NotFound},
+    {"NulBytesInTheContent", "nulbytes.txt", content("\0\0k\0ey\0K\0E\0Y\0kEy\0"), true, Outcome::Found},
+    {"NulInsideTheStringIsNoMatch", "nulbytes2.txt", content("k\0ey ke\0y"), true, Outcome::NotFound},
     large({"Sparse2GiBPlusOneWithTheStringAtTheEnd", "sparse.txt", sparse(2 * kGiB + 1, "KeY"), true, Outcome::Found}),
     large({"OneGiBWithoutALineBreak", "oneline.txt", sparse(kGiB, "xkey"), true, Outcome::Found}),
 };
@@ -122,13 +136,13 @@ class FolderEntry : public ::testing::TestWithParam<Entry> {
   TempDir dir;
 
   void TearDown() override {
-    for (int fd : heldOpen) ::close(fd);
     heldOpen.clear();
   }
 };
 
 TEST_P(FolderEntry, IsListedAsAFileListWouldAndTheRunGoesOn) {
   const Entry& e = GetParam();
+  if (kWindows && e.notOnWindows) GTEST_SKIP() << e.notOnWindows;
   if (e.large && threadSanitized())
     GTEST_SKIP() << "one thread reading gigabytes: nothing for ThreadSanitizer to see, at a tenth of the speed";
   e.make(dir, e.name);
@@ -206,10 +220,10 @@ TEST_F(ChangingFile, GrowingWhileReadIsReadToItsLengthAtOpening) {
   std::thread appender([&] {
     std::string block(kBlock, '.');
     block.replace(kKeyAt, 3, "key");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    for (std::int64_t added = 0; fd >= 0 && !stop.load() && added < kMostAppended; added += kBlock)
-      if (::write(fd, block.data(), block.size()) != kBlock) break;
-    if (fd >= 0) ::close(fd);
+    std::error_code error;
+    const OwnedFd file = openRegularFile(path, OpenFor::Appending, error);
+    for (std::int64_t added = 0; file && !stop.load() && added < kMostAppended; added += kBlock)
+      if (writeAll(file.get(), block.data(), block.size())) break;
   });
   SearchRun run(window, fixedTimeOptions({}, 1));
   const bool ended = runToEnd(run, window);
@@ -241,7 +255,10 @@ TEST_F(ChangingFile, TruncatedWhileReadEndsWhereItsDataEnds) {
   run.start();
   // Cut it as soon as the labels show it being read.
   ASSERT_TRUE(window.runUntil([&] { return window.currentFile == "cut.txt" || !run.running(); }, kRunBound));
-  ASSERT_EQ(::truncate(path.c_str(), kCutTo), 0);
+  std::error_code error;
+  const OwnedFd file = openRegularFile(path, OpenFor::Appending, error);
+  ASSERT_TRUE(file) << error.message();
+  ASSERT_FALSE(cutFile(file.get(), kCutTo));
   ASSERT_TRUE(window.runUntil([&] { return !run.running(); }, kRunBound)) << window.transcript;
 
   ASSERT_EQ(window.currentFile, "cut.txt");

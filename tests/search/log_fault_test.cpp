@@ -1,231 +1,65 @@
-// Every way the log can refuse an entry, through the report stage of a real
-// run: the user gets a box with the path and the reason, the report is still
-// shown, and the log keeps exactly the bytes it had (or gains exactly one
-// whole entry). Then many logged runs of several programs at once.
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// A logged run whose log cannot take its entry, in every way the log's place
+// can refuse it, and a log that does not answer: each is told in a box after
+// the report, and the log keeps its bytes.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <thread>
 
+#include "log_fault_rows.h"
 #include "search/logqueue.h"
 #include "support/boxactions.h"
+#include "support/platform.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
+#include "util/fileio.h"
 
 namespace trawl::test {
 namespace {
 
-constexpr const char* kNeedle = "key";
-constexpr std::size_t kPage = 4096;
+using namespace std::chrono_literals;
 
-// What the log's place holds before the run and must still hold after it.
-struct Before {
-  std::string logPath;
-  std::string bytes;  // a regular file's content; empty for anything else
-  bool regular = true;
-  std::string skip = {};  // the row cannot run here, and why
-};
-
-struct LogCase {
-  const char* kind;
-  std::function<Before(const TempDir& state)> make;
-  std::string reason;  // empty: the entry is appended
-  enum { InProcess, Unprivileged, FileSizeLimit } where = InProcess;
-};
-
-void PrintTo(const LogCase& c, std::ostream* os) { *os << c.kind; }
-
-// Whole old entries of some earlier run, a few pages of them.
-std::string oldEntries(std::size_t atLeast) {
-  std::string bytes;
-  while (bytes.size() < atLeast) bytes += logEntry("old", {"/somewhere/else.txt"});
-  return bytes;
-}
-
-Before regularLog(const TempDir& state, std::string bytes, mode_t mode = 0644) {
-  const std::string path = state.write("trawlmrk.log", bytes);
-  ::chmod(path.c_str(), mode);
-  return {path, std::move(bytes)};
-}
-
-// Held by the FIFO row while its run goes on.
-int fifoReader = -1;
-
-// A 64 KiB tmpfs with exactly one page left and a log that fills its last
-// page, so the entry (longer than a page) is written in part and must be cut
-// back.
-std::string mountedTmpfs;
-
-Before skipRow(std::string why) { return {"", "", false, std::move(why)}; }
-
-Before fullTmpfs(const TempDir& state) {
-  if (::geteuid() != 0) return skipRow("mounting a small tmpfs needs root");
-  const std::string mountPoint = state.mkdir("small");
-  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-    return skipRow(std::string("cannot mount a tmpfs here: ") + std::strerror(errno));
-  mountedTmpfs = mountPoint;
-  const std::string old = oldEntries(kPage).substr(0, kPage);
-  const std::string log = mountPoint + "/trawlmrk.log";
-  const std::string filler = mountPoint + "/filler";
-  {
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool ok = fd >= 0 && ::write(fd, old.data(), old.size()) == static_cast<ssize_t>(old.size());
-    if (fd >= 0) ::close(fd);
-    if (!ok) return skipRow("cannot write the tmpfs log");
-  }
-  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const std::string page(kPage, 'f');
-  std::int64_t filled = 0;
-  while (fd >= 0 && ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) filled += kPage;
-  const bool ok = fd >= 0 && filled >= static_cast<std::int64_t>(kPage) && ::ftruncate(fd, filled - kPage) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!ok) return skipRow("cannot fill the tmpfs");
-  return {log, old};
-}
+constexpr const char* kNeedle = kLogNeedle;
 
 // Just under 2^31 bytes, mostly a hole, so that the entry crosses the mark.
 constexpr std::int64_t kBigLog = (std::int64_t{1} << 31) - 7;
-constexpr std::string_view kBigLogTail = "tail\n";
 
 const LogCase kCases[] = {
-    {"ReadOnlyLog", [](const TempDir& s) { openToOthers(s.path()); return regularLog(s, oldEntries(1), 0444); },
-     "Permission denied", LogCase::Unprivileged},
-    {"ReadOnlyStateFolderWithoutALog",
-     [](const TempDir& s) {
-       openToOthers(s.path());
-       const std::string folder = s.mkdir("Marlowfen");
-       ::chmod(folder.c_str(), 0555);
-       return Before{folder + "/trawlmrk.log", "", false};
-     },
-     "Permission denied", LogCase::Unprivileged},
     {"MissingStateFolderIsCreated",
-     [](const TempDir& s) { return Before{s.file("state/Marlowfen/trawlmrk.log"), "", true}; }, ""},
-    {"FileWhereTheStateFolderShouldBe",
-     [](const TempDir& s) { return Before{s.write("Marlowfen", "not a folder") + "/trawlmrk.log", "", false}; },
-     "Not a directory"},
-    {"FolderInTheLogsPlace", [](const TempDir& s) { return Before{s.mkdir("trawlmrk.log"), "", false}; },
-     "Is a directory"},
-    {"FifoWithoutAReaderInTheLogsPlace", [](const TempDir& s) { return Before{s.mkfifo("trawlmrk.log"), "", false}; },
-     "No such device or address"},
-    {"FifoWithAReaderInTheLogsPlace",
      [](const TempDir& s) {
-       const std::string path = s.mkfifo("trawlmrk.log");
-       fifoReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-       return Before{path, "", false};
+       return Before{s.file(std::string("state") + kSeparator + "Marlowfen" + kSeparator + "trawlmrk.log"), "", true};
      },
-     "not a regular file"},
-    {"LinkToDevFull", [](const TempDir& s) { return Before{s.symlink("/dev/full", "trawlmrk.log"), "", false}; },
-     "not a regular file"},
-    {"FullSmallTmpfs", fullTmpfs, "No space left on device"},
-    {"FileSizeLimit", [](const TempDir& s) { return regularLog(s, oldEntries(1)); }, "File too large",
-     LogCase::FileSizeLimit},
+     ""},
+    {"FileWhereTheStateFolderShouldBe",
+     [](const TempDir& s) {
+       return Before{s.write("Marlowfen", "not a folder") + kSeparator + "trawlmrk.log", "", false};
+     },
+     "Not a directory"},
+    // Windows opens no folder as a file at all.
+    {"FolderInTheLogsPlace", [](const TempDir& s) { return Before{s.mkdir("trawlmrk.log"), "", false}; },
+     kWindows ? "not a regular file" : "Is a directory"},
     {"LogJustUnder2GiBGrowsPastIt",
      [](const TempDir& s) {
        const std::string path = s.file("trawlmrk.log");
        writeSparse(path, kBigLog, kBigLogTail);
        return Before{path, "", true};
      },
-     ""},
+     "", {}, {}, kBigLog},
 };
 
-class LogFault : public ::testing::TestWithParam<LogCase> {
- protected:
-  TempDir state;
-  TempDir searched;
-  std::vector<std::string> names;
-
-  // Long matching names, so that the entry is longer than a page.
-  void SetUp() override {
-    openToOthers(searched.path());
-    for (int i = 0; i < 30; ++i) {
-      names.push_back(std::string(150, 'n') + std::to_string(100 + i) + ".txt");
-      searched.write(names.back(), "key");
-    }
-  }
-
-  void TearDown() override {
-    if (fifoReader >= 0) ::close(fifoReader);
-    fifoReader = -1;
-    if (!mountedTmpfs.empty()) ::umount2(mountedTmpfs.c_str(), MNT_DETACH);
-    mountedTmpfs.clear();
-  }
-
-  std::vector<std::string> found() const {
-    std::vector<std::string> paths;
-    for (const auto& n : names) paths.push_back(searched.file(n));
-    return paths;
-  }
-};
-
-TEST_P(LogFault, IsReportedAndTheLogKeepsItsBytes) {
-  const LogCase& c = GetParam();
-  const Before before = c.make(state);
-  if (!before.skip.empty()) GTEST_SKIP() << before.skip;
-  const std::string entry = logEntry(kNeedle, found());
-  ASSERT_GT(entry.size(), kPage);
-
-  const auto run = [&] {
-    if (c.where == LogCase::FileSizeLimit) {
-      const rlimit limit{static_cast<rlim_t>(before.bytes.size() + 100), RLIM_INFINITY};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed\n");
-    }
-    RecordingWindow window;
-    window.folder = searched.path();
-    window.files = names;
-    window.search = kNeedle;
-    window.logKept = true;
-    SearchRun searchRun(window, fixedTimeOptions(before.logPath));
-    const bool ended = runToEnd(searchRun, window);
-    // The transcript goes back through a file too.
-    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_FSIZE, &none);
-    return ended ? window.transcript : window.transcript + "(the run did not end)\n";
-  };
-  std::optional<std::string> transcript;
-  if (c.where == LogCase::InProcess)
-    transcript = run();
-  else
-    transcript = textFromChild(run, c.where == LogCase::Unprivileged);
-  if (!transcript) GTEST_SKIP() << "cannot become user nobody here, so permissions cannot be checked as root";
-
-  const std::string box =
-      c.reason.empty() ? ""
-                       : "box log failed " + before.logPath + ": " + c.reason + " [" + names.back() + " | 0 of 3]\n";
-  EXPECT_EQ(*transcript, reportLine(kNeedle, found()) + box);
-
-  if (c.kind == std::string_view("LogJustUnder2GiBGrowsPastIt")) {
-    EXPECT_EQ(fileSize(before.logPath), kBigLog + static_cast<std::int64_t>(entry.size()));
-    EXPECT_EQ(readAt(before.logPath, kBigLog - 5, entry.size() + 10), std::string(kBigLogTail) + entry);
-  } else if (before.regular) {
-    EXPECT_EQ(readFile(before.logPath), before.bytes + (c.reason.empty() ? entry : ""));
-  } else {
-    struct stat st;
-    EXPECT_TRUE(::stat(before.logPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) << "a log appeared";
-  }
-  if (fifoReader >= 0) {
-    char byte;
-    EXPECT_LT(::read(fifoReader, &byte, 1), 1) << "the FIFO received bytes";
-  }
-}
+TEST_P(LogFault, IsReportedAndTheLogKeepsItsBytes) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LogFault, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.kind); });
 
-// The log locked by another program until the holder goes.
-std::unique_ptr<HeldByChild> lockedElsewhere(const std::string& log) {
-  return std::make_unique<HeldByChild>([&] {
-    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
-    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-  });
+// The log locked by another program until the holder goes: a second open of
+// it that holds the append's lock, which belongs to the open file, not to
+// the process, so that the append is refused as by another program.
+std::unique_ptr<OwnedFd> lockedElsewhere(const std::string& log) {
+  std::error_code error;
+  auto holder = std::make_unique<OwnedFd>(openRegularFile(log, OpenFor::Reading, error));
+  if (!*holder || (error = lockWithin(holder->get(), 0ms))) throw std::system_error(error, "lock " + log);
+  return holder;
 }
 
 // A logged run over the one file a.txt of `searched`.
@@ -292,7 +126,7 @@ class QueuedLog : public ::testing::Test {
 
   TempDir state, searched;
   const std::string log = state.write("trawlmrk.log", "");
-  std::unique_ptr<HeldByChild> holder = lockedElsewhere(log);
+  std::unique_ptr<OwnedFd> holder = lockedElsewhere(log);
   RecordingWindow window;
 };
 
@@ -350,7 +184,6 @@ TEST_F(QueuedLog, AStallIsToldOnceHoweverManyEntriesWaitBehindIt) {
 // waiting for the lock), what waits behind it is dropped, and an append
 // that does not answer in time is left to its note.
 TEST(LogQueueing, SettlingAtTheEndFinishesOrCutsBackWithinItsBounds) {
-  using namespace std::chrono_literals;
   const struct {
     const char* name;
     int entries;
@@ -368,7 +201,7 @@ TEST(LogQueueing, SettlingAtTheEndFinishesOrCutsBackWithinItsBounds) {
     SCOPED_TRACE(c.name);
     TempDir state;
     const std::string log = state.write("trawlmrk.log", "old\n");
-    std::unique_ptr<HeldByChild> holder = c.lockHeld > 0ms ? lockedElsewhere(log) : nullptr;
+    std::unique_ptr<OwnedFd> holder = c.lockHeld > 0ms ? lockedElsewhere(log) : nullptr;
     LogQueue queue;
     for (int i = 0; i < c.entries; ++i) {
       const auto ticket = queue.append("entry " + std::to_string(i) + "\n", log);
@@ -390,69 +223,6 @@ TEST(LogQueueing, SettlingAtTheEndFinishesOrCutsBackWithinItsBounds) {
       for (int i = 0; i < 500 && !ticket->answered(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(readFile(log), c.logged ? "old\nentry 0\nentry 1\n" : "old\n");
   }
-}
-
-// Four programs keep logging at once: every entry arrives whole, directly
-// followed by its own separator, none lost, none interleaved.
-TEST(LogUnderLoad, ConcurrentLoggedRunsLeaveEveryEntryWhole) {
-  constexpr int kProcesses = 4, kRuns = 500;
-  TempDir searched, state;
-  const std::string log = state.file("Marlowfen/trawlmrk.log");
-  std::string text;
-  for (int p = 0; p < kProcesses; ++p)
-    for (int r = 1; r < kRuns; r += 2) text += "id" + std::to_string(p) + "-" + std::to_string(r) + ".\n";
-  const std::string file = searched.write("ids.txt", text);
-  // Odd runs find their string, even ones do not; each quotes its own.
-  const auto needle = [](int p, int r) {
-    return "id" + std::to_string(p) + "-" + std::to_string(r) + (r % 2 ? "." : "-absent");
-  };
-
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    children.push_back(startChild([&, p] {
-      ::close(gate[1]);
-      char byte;
-      if (::read(gate[0], &byte, 1) < 0) return 1;  // all start together, when the gate closes
-      for (int r = 0; r < kRuns; ++r) {
-        RecordingWindow window;
-        window.folder = searched.path();
-        window.files = {"ids.txt"};
-        window.search = needle(p, r);
-        window.logKept = true;
-        SearchRun run(window, fixedTimeOptions(log, 1));
-        if (!runToEnd(run, window) || window.transcript.find("box") != std::string::npos) return 1;
-      }
-      return 0;
-    }));
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);
-  for (pid_t child : children) EXPECT_EQ(waitChild(child), 0);
-
-  const std::string bytes = readFile(log);
-  std::map<int, int> nextRun;  // each program's entries in its own order
-  std::size_t at = 0;
-  int entries = 0, switches = 0, previous = -1;
-  const std::string title = "Trawlmark Results for \"id";
-  while (at < bytes.size()) {
-    ASSERT_EQ(bytes.compare(at, title.size(), title), 0) << "torn entry at byte " << at;
-    const int p = bytes[at + title.size()] - '0';
-    ASSERT_TRUE(p >= 0 && p < kProcesses) << "at byte " << at;
-    const int r = nextRun[p]++;
-    const std::string expected = logEntry(needle(p, r), r % 2 ? std::vector<std::string>{file} : std::vector<std::string>{});
-    ASSERT_EQ(bytes.compare(at, expected.size(), expected), 0)
-        << "entry " << entries << " at byte " << at << " is not program " << p << "'s run " << r;
-    at += expected.size();
-    ++entries;
-    switches += previous >= 0 && p != previous;
-    previous = p;
-  }
-  EXPECT_EQ(entries, kProcesses * kRuns);
-  for (int p = 0; p < kProcesses; ++p) EXPECT_EQ(nextRun[p], kRuns);
-  std::printf("[ figures  ] %d entries appended by %d programs at once (%d changes of program), %zu bytes, none torn\n",
-              entries, kProcesses, switches, bytes.size());
 }
 
 }  // namespace

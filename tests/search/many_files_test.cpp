@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/platform.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
 #include "util/folderlisting.h"
@@ -56,7 +57,8 @@ bool resetPeakMemory() {
 
 TEST(ManyFiles, RunCompletesWithTheRightReportInBoundedMemory) {
   const char* env = std::getenv("TRAWL_LOAD_FILES");
-  const int count = env ? std::atoi(env) : 20000;
+  // Wine takes about a millisecond for each file made, opened or removed.
+  const int count = env ? std::atoi(env) : kWindows ? 2000 : 20000;
   TempDir dir;
   std::vector<std::string> expected;
   for (int i = 0; i < count; ++i) {
@@ -112,16 +114,20 @@ TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
     unsigned workers;
   } cases[] = {{"OneWorker", 1}, {"TwoWorkers", 2}};
   for (const auto& c : cases) {
+    // Under Wine, whose every file operation takes about a millisecond, one
+    // worker's 3 000 files show the reuse; the workers' sharing is the
+    // engine's alone, the same on every platform.
+    if (kWindows && c.workers > 1) continue;
     SCOPED_TRACE(c.name);
     const int count = 3 * 1024 * static_cast<int>(c.workers) + 17;  // past three turns of the look-ahead
-    const int gone = count / 2, fifo = count - 5;
+    const int gone = count / 2, unreadable = count - 5;
     TempDir dir;
     std::vector<std::string> expected;
     for (int i = 0; i < count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "f%06d.txt", i);
-      dir.write(name, i % 97 == 13 && i != gone && i != fifo ? "a thistle" : "a rose");
-      if (i % 97 == 13 && i != gone && i != fifo) expected.push_back(dir.file(name));
+      dir.write(name, i % 97 == 13 && i != gone && i != unreadable ? "a thistle" : "a rose");
+      if (i % 97 == 13 && i != gone && i != unreadable) expected.push_back(dir.file(name));
     }
     RecordingWindow window;
     window.folder = dir.path();
@@ -129,10 +135,10 @@ TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
     window.files = listTextFiles(dir.path());
     ASSERT_EQ(window.files.size(), static_cast<std::size_t>(count));
     const std::string gonePath = dir.file(window.files[gone]);
-    const std::string fifoPath = dir.file(window.files[fifo]);
+    const std::string unreadablePath = dir.file(window.files[unreadable]);
     ASSERT_EQ(std::remove(gonePath.c_str()), 0);
-    ASSERT_EQ(std::remove(fifoPath.c_str()), 0);
-    dir.mkfifo(window.files[fifo]);
+    ASSERT_EQ(std::remove(unreadablePath.c_str()), 0);
+    dir.mkdir(window.files[unreadable]);
 
     SearchRun run(window, fixedTimeOptions({}, c.workers));
     ASSERT_TRUE(runToEnd(run, window)) << "the run did not end";
@@ -144,7 +150,9 @@ TEST(ManyFiles, FilesPastTheLookAheadReportAsThemselves) {
     const std::string boxes = t.substr(0, t.size() - report.size());
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 2) << boxes;
     EXPECT_EQ(boxes.rfind("box missing " + gonePath + " [" + window.files[gone] + " | ", 0), 0u) << boxes;
-    EXPECT_NE(boxes.find("\nbox unreadable " + fifoPath + ": not a regular file [" + window.files[fifo] + " | "),
+    const std::string unreadableBox =
+        "\nbox unreadable " + unreadablePath + ": not a regular file [" + window.files[unreadable] + " | ";
+    EXPECT_NE(boxes.find(unreadableBox),
               std::string::npos)
         << boxes;
   }

@@ -6,20 +6,20 @@
 // sequential scan of its folder and string finds.
 // TRAWL_SCHEDULE_SEED and TRAWL_SCHEDULE_ITERATIONS replay or lengthen it.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 
-#include "support/runsupport.h"
 #include "search/report.h"
+#include "support/platform.h"
+#include "support/runsupport.h"
 #include "support/tempdir.h"
 #include "util/codepage.h"
 #include "util/folderlisting.h"
@@ -36,11 +36,13 @@ struct Snapshot {
   std::string needle;
 };
 
-std::string join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+std::string join(const std::string& folder, const std::string& name) { return folder + kSeparator + name; }
 
+// The fixtures' names are ASCII, which the narrow path of std::filesystem
+// takes on every platform.
 bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
 // The reference: each file read whole, lowercased with the code page's
@@ -135,9 +137,10 @@ unsigned long fromEnvironment(const char* name, unsigned long otherwise) {
 
 TEST(RandomSchedule, InterruptedRunsNeverHangAndCompletedOnesReportWhatASequentialScanFinds) {
   const unsigned long seed = fromEnvironment("TRAWL_SCHEDULE_SEED", 20240611);
-  // Sanitized builds run several times slower; fewer iterations keep them
-  // within the suite's time.
-  const unsigned long iterations = fromEnvironment("TRAWL_SCHEDULE_ITERATIONS", sanitized() ? 100 : 300);
+  // Sanitized builds run several times slower, and Wine takes about a
+  // millisecond for each file opened; fewer iterations keep them within the
+  // suite's time.
+  const unsigned long iterations = fromEnvironment("TRAWL_SCHEDULE_ITERATIONS", sanitized() || kWindows ? 100 : 300);
   std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
   const auto chance = [&](unsigned in) { return random() % in == 0; };
   SCOPED_TRACE("seed " + std::to_string(seed));

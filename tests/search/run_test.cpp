@@ -1,8 +1,6 @@
 // Whole runs through the headless window: what the user would see, as one
 // transcript per run, plus the labels and the log it leaves behind.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include "search/report.h"
 #include "search/searchrun.h"
 #include "support/boxactions.h"
+#include "support/platform.h"
 #include "support/recordingwindow.h"
 #include "support/runsupport.h"
 #include "support/tempdir.h"
@@ -30,7 +29,9 @@ class RunTest : public ::testing::Test {
   TempDir dir;
   TempDir state;
   RecordingWindow window;
-  std::string logPath = state.file("Marlowfen/trawlmrk.log");
+  std::string logPath = state.file(std::string("Marlowfen") + test::kSeparator + "trawlmrk.log");
+  // A folder in the log's place: Windows opens no folder as a file at all.
+  const std::string folderInTheLogsPlace = test::kWindows ? "not a regular file" : "Is a directory";
 
   RunOptions options(unsigned workers = 0) { return test::fixedTimeOptions(logPath, workers); }
 
@@ -119,20 +120,33 @@ TEST_F(RunTest, LabelsEndAsASequentialScanLeavesThem) {
   }
 }
 
+// (FIFOs and devices in the list: folder_entry_test.cpp.)
 TEST_F(RunTest, MissingAndUnreadableFilesAreReportedAndTheRunGoesOn) {
   dir.write("a.txt", "key");
-  dir.mkfifo("fifo.txt");
   dir.mkdir("folder.txt");
   dir.write("z.txt", "a key");
-  list({"a.txt", "gone.txt", "fifo.txt", "folder.txt", "z.txt"});
+  list({"a.txt", "gone.txt", "folder.txt", "z.txt"});
   window.search = "key";
   SearchRun run(window, options());
   runToEnd(run);
   EXPECT_EQ(window.transcript,
             "box missing " + dir.file("gone.txt") + " [gone.txt | 0 of 0]\n" +
-                "box unreadable " + dir.file("fifo.txt") + ": not a regular file [fifo.txt | 0 of 0]\n" +
                 "box unreadable " + dir.file("folder.txt") + ": not a regular file [folder.txt | 0 of 0]\n" +
                 report({dir.file("a.txt"), dir.file("z.txt")}));
+}
+
+// A file missing from a folder that is still there is a missing file, not a
+// vanished folder, whatever the folder's name: here one outside the ANSI
+// code page, which a Windows call taking narrow characters cannot name.
+TEST_F(RunTest, MissingFileOfAFolderNamedOutsideTheCodePageIsMissingNotTheFolderGone) {
+  const std::string folder = dir.mkdir("\u03a9mega-\u65e5\u672c");
+  const std::string found = dir.write("\u03a9mega-\u65e5\u672c" + std::string(1, test::kSeparator) + "a.txt", "key");
+  const std::string gone = folder + test::kSeparator + "gone.txt";
+  list({"gone.txt", "a.txt"}, folder);
+  window.search = "key";
+  SearchRun run(window, options());
+  runToEnd(run);
+  EXPECT_EQ(window.transcript, "box missing " + gone + " [gone.txt | 0 of 0]\n" + report({found}));
 }
 
 // The folder itself went away (here before Start, so that no file of it is
@@ -176,19 +190,20 @@ TEST_F(RunTest, VanishedFolderGivesOneBoxAndNoReport) {
   }
 }
 
-TEST_F(RunTest, RootFolderJoinsWithoutASecondSlash) {
-  list({"trawlmark-no-such-file.txt"}, "/");
+// The root of the temporary folder's file system: "/", or a drive's "C:\".
+TEST_F(RunTest, RootFolderJoinsWithoutASecondSeparator) {
+  const std::string root = dir.path().substr(0, dir.path().find(test::kSeparator) + 1);
+  list({"trawlmark-no-such-file.txt"}, root);
   window.search = "x";
   SearchRun run(window, options());
   runToEnd(run);
   EXPECT_EQ(window.transcript.substr(0, window.transcript.find('\n')),
-            "box missing /trawlmark-no-such-file.txt [trawlmark-no-such-file.txt | 0 of 0]");
+            "box missing " + root + "trawlmark-no-such-file.txt [trawlmark-no-such-file.txt | 0 of 0]");
 }
 
 TEST_F(RunTest, StopEndsTheRunWithoutReportAndReadsNoFurtherFile) {
   // A sparse file large enough to be read for a while.
-  const std::string big = dir.write("big.txt", "");
-  ASSERT_EQ(truncate(big.c_str(), 4LL << 30), 0);
+  test::writeSparse(dir.file("big.txt"), 4LL << 30, "");
   list({"big.txt", "gone.txt"});
   window.search = "absent";
   window.logKept = true;
@@ -268,8 +283,7 @@ TEST_F(RunTest, ChangesDuringARunDoNotReachIt) {
 
 TEST_F(RunTest, StartAfterStopBeginsWithAnEmptyMatchList) {
   dir.write("a.txt", "key");
-  const std::string big = dir.write("big.txt", "");
-  ASSERT_EQ(truncate(big.c_str(), 4LL << 30), 0);
+  test::writeSparse(dir.file("big.txt"), 4LL << 30, "");
   list({"a.txt", "big.txt"});
   window.search = "key";
   SearchRun run(window, options(2));
@@ -308,14 +322,15 @@ TEST_F(RunTest, KeepLogClearLeavesNoLog) {
 
 TEST_F(RunTest, FailedLogIsReportedAndTheReportStillShown) {
   state.mkdir("Marlowfen");
-  state.mkdir("Marlowfen/trawlmrk.log");  // a folder where the log should be
+  state.mkdir(std::string("Marlowfen") + test::kSeparator + "trawlmrk.log");  // a folder where the log should be
   list({});
   window.search = "x";
   window.logKept = true;
   SearchRun run(window, options());
   runToEnd(run);
   // The report is shown at once; the log's outcome follows when the append ends.
-  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n");
+  EXPECT_EQ(window.transcript,
+            report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
 }
 
 TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
@@ -332,6 +347,7 @@ TEST_F(RunTest, QuoteInTheStringIsReportedUnchanged) {
 // the report and the log: a line feed in a name cannot fake a line, a
 // separator or a whole entry.
 TEST_F(RunTest, ControlCharactersOfANameAndTheStringShowVisibly) {
+  if (test::kWindows) GTEST_SKIP() << "a Windows name holds no control character and no quote";
   const std::string name = "fake\n------------------------------------\nTrawlmark Results for \"x\":\r.txt";
   dir.write(name, "a\tkey");
   list({name});
@@ -398,7 +414,7 @@ TEST_F(RunTest, ParallelRunsReportWhatASequentialScanFinds) {
 // inside it has no run to end and takes nothing back.
 TEST_F(RunTest, StopInsideTheLogFailedBoxChangesNothing) {
   state.mkdir("Marlowfen");
-  state.mkdir("Marlowfen/trawlmrk.log");
+  state.mkdir(std::string("Marlowfen") + test::kSeparator + "trawlmrk.log");
   list({});
   window.search = "x";
   window.logKept = true;
@@ -409,7 +425,8 @@ TEST_F(RunTest, StopInsideTheLogFailedBoxChangesNothing) {
   run.start();
   ASSERT_TRUE(window.runUntil([&] { return finished && !run.logAwaited(); }));
   EXPECT_EQ(window.reports, 1);
-  EXPECT_EQ(window.transcript, report({}) + "box log failed " + logPath + ": Is a directory [ | 0 of 0]\n");
+  EXPECT_EQ(window.transcript,
+            report({}) + "box log failed " + logPath + ": " + folderInTheLogsPlace + " [ | 0 of 0]\n");
   EXPECT_FALSE(run.running());
 }
 

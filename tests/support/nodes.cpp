@@ -1,5 +1,6 @@
 #include "support/nodes.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -70,6 +71,13 @@ void makeNode(const std::string& path, NodeKind kind) {
       break;
   }
   if (made != 0) fail(std::string("make ") + nameOf(kind) + " at " + path);
+}
+
+OwnedFd openFifoWithData(const std::string& path, std::string_view bytes) {
+  OwnedFd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (!fd || ::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    fail("write into the FIFO " + path);
+  return fd;
 }
 
 bool canMakeDevices(const std::string& folder) {

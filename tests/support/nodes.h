@@ -3,6 +3,9 @@
 // code that must leave them alone.
 
 #include <string>
+#include <string_view>
+
+#include "util/ownedfd.h"
 
 namespace trawl::test {
 
@@ -21,6 +24,10 @@ bool isDevice(NodeKind kind);
 // never the system's; making them needs root. Throws std::system_error when
 // the system refuses.
 void makeNode(const std::string& path, NodeKind kind);
+
+// Opens the FIFO at `path` for writing, without waiting for a reader, and
+// writes `bytes` into it, which it holds for as long as the handle is open.
+OwnedFd openFifoWithData(const std::string& path, std::string_view bytes);
 
 // Whether device nodes can be made in `folder` (root, allowed to mknod).
 bool canMakeDevices(const std::string& folder);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/platform.h"
 #include "support/tempdir.h"
 
 namespace trawl {
@@ -20,7 +21,9 @@ using test::TempDir;
 // One of each kind of entry a folder can hold, and names that test the
 // pattern; the type in the directory entry decides most of them, a look-up
 // only the links.
+// (Windows: hidden and system files, tests/util/windows/windows_files_test.cpp.)
 TEST(FolderListing, TextFilesAreRegularFilesAndLinksToThemNamedTxtInAnyCase) {
+  if (test::kWindows) GTEST_SKIP() << "a Windows folder holds no FIFO, and a symbolic link needs a privilege";
   TempDir dir;
   for (const char* name : {"plain.txt", "LOUD.TXT", "Mixed.Txt", "notes.txt.bak", "txt", "a.tx", "x.text", ".hidden.txt",
                            ".txt", "no extension"})
@@ -42,6 +45,7 @@ TEST(FolderListing, TextFilesAreRegularFilesAndLinksToThemNamedTxtInAnyCase) {
 }
 
 TEST(FolderListing, SortsIgnoringCaseWithAFixedOrderForTies) {
+  if (test::kWindows) GTEST_SKIP() << "Windows names that differ only in case are one name, and no name is bytes";
   // Shared heads longer than eight bytes, ties that differ only in case,
   // bytes past ASCII (not UTF-8 either), and a name that is a prefix of another.
   const Names sorted = {

@@ -1,11 +1,9 @@
 #include "util/ownedfd.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+// (The open of the file layer on Linux: openregularfile_linux_test.cpp; on Windows:
+// tests/util/windows/windows_files_test.cpp.)
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
 
 #include "support/tempdir.h"
 #include "util/fileio.h"
@@ -13,15 +11,21 @@
 namespace trawl {
 namespace {
 
-bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+// Whether `file` is open: the system still tells its state.
+bool isOpen(FileHandle file) {
+  FileState state;
+  return !stateOf(file, state);
+}
 
-// Each descriptor is closed exactly once: by its last owner, when that goes
-// or takes another.
+// Each handle is closed exactly once: by its last owner, when that goes or
+// takes another.
 TEST(OwnedFd, ClosesWhatItOwnsOnceAndNothingElse) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const int read = ends[0];
-  const int write = ends[1];
+  test::TempDir dir;
+  std::error_code error;
+  const FileHandle read = openRegularFile(dir.write("first", "1"), OpenFor::Reading, error).release();
+  ASSERT_FALSE(error) << error.message();
+  const FileHandle write = openRegularFile(dir.write("second", "2"), OpenFor::Reading, error).release();
+  ASSERT_FALSE(error) << error.message();
   {
     OwnedFd first(read);
     OwnedFd second(std::move(first));
@@ -29,48 +33,11 @@ TEST(OwnedFd, ClosesWhatItOwnsOnceAndNothingElse) {
     EXPECT_TRUE(isOpen(read));
     OwnedFd other(write);
     second = std::move(other);
-    EXPECT_FALSE(isOpen(read)) << "replaced, the old descriptor stays open";
+    EXPECT_FALSE(isOpen(read)) << "replaced, the old handle stays open";
     EXPECT_TRUE(isOpen(write));
     EXPECT_FALSE(second.close());
     EXPECT_FALSE(isOpen(write));
-    EXPECT_FALSE(second.close()) << "a second close reports on a descriptor it no longer owns";
-  }
-}
-
-// The one open of the file layer: never blocks, and hands out nothing but a
-// regular file.
-TEST(OpenRegularFile, OpensOnlyARegularFileAndNeverWaits) {
-  test::TempDir dir;
-  const std::string file = dir.write("file.txt", "12345");
-  dir.mkdir("folder");
-  const std::string fifo = dir.mkfifo("fifo");
-  dir.symlink("file.txt", "link.txt");
-  const struct {
-    const char* name;
-    std::string path;
-    OpenFor how;
-    Links links;
-    std::error_code error;  // none: opened
-  } cases[] = {
-      {"a regular file", file, OpenFor::Reading, Links::Follow, {}},
-      {"through a link", dir.file("link.txt"), OpenFor::Reading, Links::Follow, {}},
-      {"a link where links are refused", dir.file("link.txt"), OpenFor::Reading, Links::Refuse,
-       std::make_error_code(std::errc::too_many_symbolic_link_levels)},
-      {"nothing there", dir.file("none"), OpenFor::Reading, Links::Follow,
-       std::make_error_code(std::errc::no_such_file_or_directory)},
-      {"a folder", dir.file("folder"), OpenFor::Reading, Links::Follow, make_error_code(FileError::NotRegularFile)},
-      {"a FIFO without a writer", fifo, OpenFor::Reading, Links::Follow, make_error_code(FileError::NotRegularFile)},
-      {"a device", "/dev/null", OpenFor::Appending, Links::Follow, make_error_code(FileError::NotRegularFile)},
-  };
-  for (const auto& c : cases) {
-    std::error_code error;
-    FileState state;
-    const OwnedFd opened = openRegularFile(c.path, c.how, error, &state, c.links);
-    EXPECT_EQ(error, c.error) << c.name << ": " << error.message();
-    EXPECT_EQ(bool(opened), !c.error) << c.name;
-    if (opened) {
-      EXPECT_EQ(state.size, 5) << c.name;
-    }
+    EXPECT_FALSE(second.close()) << "a second close reports on a handle it no longer owns";
   }
 }
 

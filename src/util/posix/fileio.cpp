@@ -81,6 +81,12 @@ bool holdsOtherThanRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool folderGone(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return !S_ISDIR(st.st_mode);
+}
+
 std::error_code stateOf(FileHandle file, FileState& state) {
   struct stat st;
   if (::fstat(file, &st) != 0) return lastError();

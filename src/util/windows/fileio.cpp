@@ -94,6 +94,15 @@ bool holdsOtherThanRegularFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool folderGone(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(windows::wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY;
+  }
+  return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::error_code stateOf(FileHandle file, FileState& state) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handleOf(file), &info)) return lastError();

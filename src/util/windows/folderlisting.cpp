@@ -43,9 +43,14 @@ FolderEntries listEntries(const std::string& folder, std::error_code* error, con
                                  FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     // A drive's root has no "." entry: an empty root finds nothing at all.
+    // A file in the folder's place fails the pattern with a code that
+    // differs between systems (Wine: ERROR_INVALID_NAME); its attributes say it.
     const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND && error)
-      *error = isFileNotFolder(folder) ? std::make_error_code(std::errc::not_a_directory) : windows::errorOf(code);
+    if (isFileNotFolder(folder)) {
+      if (error) *error = std::make_error_code(std::errc::not_a_directory);
+    } else if (code != ERROR_FILE_NOT_FOUND && error) {
+      *error = windows::errorOf(code);
+    }
     return {};
   }
   std::vector<std::string> subfolders;

@@ -33,6 +33,10 @@ void makeNode(const std::string& path, NodeKind kind) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "mkdir " + path);
 }
 
+OwnedFd openFifoWithData(const std::string& path, std::string_view) {
+  throw std::runtime_error("no FIFO in a Windows folder: " + path);
+}
+
 bool canMakeDevices(const std::string&) { return false; }
 
 std::string describeNode(const std::string& path) {
