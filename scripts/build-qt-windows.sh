@@ -13,6 +13,7 @@ compiler=x86_64-w64-mingw32-g++-posix
 
 # The Windows build of the same Qt release as the host's, whose moc, rcc and uic it uses.
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)  # differs after a binary-only upload
 upstream=${host_version%%+*}
 upstream=${upstream%%-*}
 qt_options=(-release -shared -opensource -confirm-license -nomake examples -nomake tests
@@ -59,7 +60,7 @@ mkdir -p "$work"
 trap 'echo "build-qt-windows.sh: failed; the build is kept in $work" >&2' ERR
 cd "$work"
 echo "build-qt-windows.sh: building Qt $host_version for Windows into $prefix ($jobs jobs)" >&2
-apt-get source -qq --download-only "qt6-base=$host_version" >&2
+apt-get source -qq --download-only "qt6-base=$source_version" >&2
 dpkg-source -x --no-check qt6-base_*.dsc qtbase >/dev/null
 
 # Debian's hardening flags name ELF-only linker options that MinGW's linker refuses.
