@@ -20,8 +20,14 @@ qt_options=(-release -shared -opensource -confirm-license -nomake examples -noma
   -no-opengl -no-dbus -no-icu -no-freetype -qt-harfbuzz -qt-zlib -qt-libpng -qt-pcre -no-libjpeg
   -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-xml -no-feature-concurrent
   -no-feature-vulkan -no-feature-zstd -no-feature-androiddeployqt
-  # Debian's source has no wintab; direct2d off needs directwrite3 off, or qwindows.dll fails to link.
-  -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3)
+  # Debian's source has no wintab.
+  -no-feature-tabletevent)
+# Fonts come from GDI (DirectWrite 3 off). Qt 6.4 builds without Direct2D, which then needs
+# DirectWrite 3 off, or qwindows.dll fails to link; Qt 6.8's font code compiles only with Direct2D.
+case $upstream in
+  6.[0-7].*) qt_options+=(-no-feature-direct2d -no-feature-directwrite3) ;;
+  *) qt_options+=(-no-feature-directwrite3) ;;
+esac
 # The compiler's own settings in cmake/mingw-w64.cmake are those of this key's compiler line.
 key=$( { echo "$host_version"; printf '%s\n' "${qt_options[@]}"; "$compiler" --version | head -1; } |
        sha256sum | cut -c1-12)

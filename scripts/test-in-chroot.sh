@@ -80,7 +80,15 @@ unshare --mount --net --fork --kill-child bash -euo pipefail -c '
   mount --rbind /dev "$root/dev"
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
   mount -t tmpfs -o mode=755 tmpfs "$root/run"
-  exec chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin \
+  # The root swapped, not a chroot: a chrooted process may make no user
+  # namespace, and what Orca speaks is tested in one.
+  mkdir "$root/.host"
+  cd "$root"
+  pivot_root . .host
+  cd /
+  umount --lazy /.host
+  rmdir /.host
+  exec /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin \
     HOME=/root TERM=dumb /bin/bash -c "umask 002 && cd /root/trawlmark && scripts/test.sh"
 ' bash "$root" "$cache" >"$log" 2>&1
 status=$?
