@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <cstdlib>
@@ -42,13 +41,11 @@ void DriveList::setVolumeSource(VolumeSource source) {
   reload();
 }
 
-QString DriveList::selectionText() const { return selected_; }
+QString DriveList::selectionText() const { return driveText(selected_); }
 
 bool DriveList::setSelectionText(const QString& text) {
-  static const QRegularExpression kDriveLetter(QStringLiteral("^[A-Za-z]:$"));
   reload();
-  const QString root = kDriveLetter.match(text).hasMatch() ? homeVolume() : text;
-  return select(root);
+  return select(volumeNamedBy(text, homeVolume()));
 }
 
 QByteArray DriveList::currentFolder() const {
@@ -65,7 +62,7 @@ void DriveList::folderOpened(const QByteArray& folder) {
   if (root == selected_) return;
   selected_ = root;
   const QSignalBlocker quiet(this);
-  setCurrentIndex(findText(root));
+  setCurrentIndex(findData(root));
 }
 
 void DriveList::showPopup() {
@@ -78,22 +75,22 @@ void DriveList::reload() {
   const QSignalBlocker quiet(this);
   clear();
   const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-  for (const Volume& volume : volumes_) addItem(icon, volume.rootPath);
+  for (const Volume& volume : volumes_) addItem(icon, driveText(volume.rootPath), volume.rootPath);
   // A selected volume that went away stays shown until another is chosen.
-  if (!selected_.isEmpty() && findText(selected_) < 0) addItem(icon, selected_);
-  setCurrentIndex(findText(selected_));
+  if (!selected_.isEmpty() && findData(selected_) < 0) addItem(icon, driveText(selected_), selected_);
+  setCurrentIndex(findData(selected_));
 }
 
 void DriveList::userPicked(int index) {
-  const QString root = itemText(index);
+  const QString root = itemData(index).toString();
   if (root == selected_) return;
   reload();
   if (select(root)) return;
   {
     const QSignalBlocker quiet(this);
-    setCurrentIndex(findText(selected_));
+    setCurrentIndex(findData(selected_));
   }
-  emit driveRefused(root);
+  emit driveRefused(driveText(root));
 }
 
 bool DriveList::select(const QString& rootPath) {
@@ -106,7 +103,7 @@ bool DriveList::select(const QString& rootPath) {
     const QSignalBlocker quiet(this);
     // A volume that went away was shown only while it stayed selected.
     if (count() > volumes_.size()) removeItem(count() - 1);
-    setCurrentIndex(findText(rootPath));
+    setCurrentIndex(findData(rootPath));
   }
   emit selectionChanged();
   return true;

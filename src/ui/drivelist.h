@@ -1,8 +1,10 @@
 #pragma once
-// The drive list: the mounted local volumes, each shown and selected by its
-// root path. A drive letter ("C:") stands for the volume that holds the home
-// folder, so a store written where drives have letters still opens here.
-// The list is made from the mount table alone and never waits on a mount.
+// The drive list: the mounted local volumes (the drive letters on Windows),
+// each shown, selected and stored by its drive text (driveText(): the root
+// path; "c:" where drives have letters). A drive letter ("C:") names a volume
+// everywhere: where drives have none, the one that holds the home folder, so
+// a store written where they have still opens here. The list is made from
+// the mount table alone and never waits on a mount.
 
 #include <QByteArray>
 #include <QComboBox>
@@ -34,12 +36,11 @@ class DriveList : public QComboBox {
   // Where the volumes come from (tests set their own); the list is re-read.
   void setVolumeSource(VolumeSource source);
 
-  // The selected volume's root path.
+  // The selected volume's drive text.
   QString selectionText() const;
-  // Selects the volume with that root path, or for a drive letter the home
-  // folder's volume; selectionChanged() has run when this returns. A text
-  // that names no offered volume, or one that is not ready, changes nothing
-  // and gives false.
+  // Selects the volume that the text names (volumeNamedBy());
+  // selectionChanged() has run when this returns. A text that names no
+  // offered volume, or one that is not ready, changes nothing and gives false.
   bool setSelectionText(const QString& text);
 
   // The selected volume's current folder: the last folder opened on it in
@@ -55,7 +56,7 @@ class DriveList : public QComboBox {
   void selectionChanged();
   // The user picked a volume that is no longer there or not ready; the
   // previous selection stays.
-  void driveRefused(const QString& rootPath);
+  void driveRefused(const QString& driveText);
 
  protected:
   void showPopup() override;

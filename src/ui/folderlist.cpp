@@ -103,8 +103,6 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
     if (reason) *reason = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  QElapsedTimer listingTime;
-  listingTime.start();
   const PendingListing listing = PendingListing::start(windowFolderLister(), folder.toStdString());
   if (!listing.waitUntilUnderWay(folderResponseLimit())) {
     if (reason) *reason = notResponding();
@@ -119,7 +117,6 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
   if (changed) before_ = std::exchange(path_, folder);
   if (finished) before_.clear();
   listing_ = listing;
-  listingTime_ = listingTime;
   poll_.stop();
   fill(finished ? *listing.contents().entries.subfolders : FileNames());
   if (!finished) poll_.start();
@@ -129,8 +126,10 @@ bool FolderList::open(const QByteArray& path, std::error_code* reason) {
 
 void FolderList::checkListing() {
   if (!listing_.finished()) {
-    // The same patience as for a folder that gives nothing at all.
-    if (listingTime_.hasExpired(folderResponseLimit().count())) leaveListing(notResponding());
+    // A folder that still gives entries answers, however long it takes in
+    // all; one that has given none for as long as the first answer may take
+    // does not.
+    if (listing_.quietFor() > folderResponseLimit()) leaveListing(notResponding());
     return;
   }
   poll_.stop();

@@ -5,7 +5,6 @@
 // system's bytes; the root is "/", any other folder has no trailing "/".
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTimer>
 #include <system_error>
@@ -41,8 +40,8 @@ class FolderList : public QListWidget {
   // and waited for a bounded time; one that does not answer gives
   // notResponding(). A folder of many entries is open once it gives the
   // first of them: its subfolders come when it has been read. One whose
-  // read fails then, or takes longer than folderResponseLimit() in all, is
-  // left for the folder open before it (else the home folder, else the
+  // read fails then, or that then gives no entries for folderResponseLimit(),
+  // is left for the folder open before it (else the home folder, else the
   // root), and listingFailed tells why.
   bool open(const QByteArray& path, std::error_code* reason = nullptr);
   // The listing of the open folder, finished or under way.
@@ -72,7 +71,6 @@ class FolderList : public QListWidget {
 
   QByteArray path_;
   PendingListing listing_;
-  QElapsedTimer listingTime_;
   QByteArray before_;  // open before path_, while path_ is still being read
   QTimer poll_;
 };

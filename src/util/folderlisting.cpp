@@ -131,7 +131,7 @@ bool isTextFileName(std::string_view name) {
   return ext[0] == '.' && asciiLower(ext[1]) == 't' && asciiLower(ext[2]) == 'x' && asciiLower(ext[3]) == 't';
 }
 
-FolderEntries listFolder(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
+FolderEntries listFolder(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
   if (error) error->clear();
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (!dir) {
@@ -147,7 +147,7 @@ FolderEntries listFolder(const std::string& folder, std::error_code* error, cons
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (!entry) break;
-    if (++seen == kManyEntries && onMany) onMany();
+    if (++seen % kEntriesPerProgress == 0 && onRead) onRead(seen);
     const std::string_view name(entry->d_name);
     if (name[0] == '.') continue;
     // A stat only for a name that could go in a list: a link or an entry

@@ -24,13 +24,18 @@ struct FolderEntries {
   std::shared_ptr<const FileNames> textFiles = shareFileNames({});
 };
 
+// What a listing tells while it reads: how many entries it has read so far.
+using EntriesRead = std::function<void(std::size_t entries)>;
+
 // Reads `folder` once. A folder that cannot be read to its end gives its
-// error and no entries, not a short list. `onMany`, when given, is called
-// once, on this thread, after the first kManyEntries entries have been read
-// and before the rest: a caller that waits may stop waiting there.
-FolderEntries listFolder(const std::string& folder, std::error_code* error = nullptr,
-                         const std::function<void()>& onMany = {});
+// error and no entries, not a short list. `onRead`, when given, is called on
+// this thread after every kEntriesPerProgress entries read, before the rest:
+// a caller that waits knows the folder still answers, and may stop waiting
+// once it has given kManyEntries.
+FolderEntries listFolder(const std::string& folder, std::error_code* error = nullptr, const EntriesRead& onRead = {});
+constexpr std::size_t kEntriesPerProgress = 256;
 constexpr std::size_t kManyEntries = 4096;
+static_assert(kManyEntries % kEntriesPerProgress == 0, "the many-th entry is told");
 
 // The same lists as strings, for callers that want a copy.
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error = nullptr);

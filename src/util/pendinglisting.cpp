@@ -43,6 +43,7 @@ PendingListing PendingListing::start(FolderLister lister, const std::string& fol
   listing.key_ = key;
   listing.progress_ = std::make_shared<Progress>();
   auto list = [lister, folder, progress = listing.progress_] {
+    bool told = false;  // that it has many entries
     const auto tell = [&](bool Progress::*what) {
       {
         const std::lock_guard lock(progress->mutex);
@@ -50,8 +51,15 @@ PendingListing PendingListing::start(FolderLister lister, const std::string& fol
       }
       progress->changed.notify_all();
     };
+    const auto read = [&](std::size_t entries) {
+      progress->lastRead.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+      if (entries >= kManyEntries && !told) {
+        told = true;
+        tell(&Progress::many);
+      }
+    };
     FolderContents contents;
-    contents.entries = lister(folder, &contents.error, [&] { tell(&Progress::many); });
+    contents.entries = lister(folder, &contents.error, read);
     tell(&Progress::finished);
     return contents;
   };
@@ -94,6 +102,12 @@ bool PendingListing::waitUntilUnderWay(std::chrono::milliseconds limit) const {
   }
   // Ended, its result on its way; or out of time, which marks it stalled.
   return waitFor(ended ? limit : std::chrono::milliseconds::zero());
+}
+
+std::chrono::steady_clock::duration PendingListing::quietFor() const {
+  if (!progress_) return {};
+  const std::chrono::steady_clock::duration lastRead(progress_->lastRead.load(std::memory_order_relaxed));
+  return std::chrono::steady_clock::now().time_since_epoch() - lastRead;
 }
 
 }  // namespace trawl

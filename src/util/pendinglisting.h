@@ -4,6 +4,7 @@
 // listing that never returns costs one parked thread; a folder whose
 // listing is still stuck is not asked again while it hangs.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -19,15 +20,15 @@
 namespace trawl {
 
 // listFolder, or a stand-in with its contract.
-using FolderLister = FolderEntries (*)(const std::string& folder, std::error_code* error,
-                                       const std::function<void()>& onMany);
+using FolderLister = FolderEntries (*)(const std::string& folder, std::error_code* error, const EntriesRead& onRead);
 
 struct FolderContents {
   FolderEntries entries;
   std::error_code error;
 };
 
-// How long the window waits for a folder before it says so: 3 s, unless
+// How long the window waits for a folder before it says so, counted from the
+// start or from the last entries a folder still being read gave: 3 s, unless
 // a test that makes folders hang has set a shorter time.
 std::chrono::milliseconds folderResponseLimit();
 void setFolderResponseLimit(std::chrono::milliseconds limit);
@@ -61,6 +62,9 @@ class PendingListing {
   // As waitUnlessStalled, but true as soon as the folder has given many
   // entries (see listFolder): it answers, and the rest is not waited for.
   bool waitUntilUnderWay(std::chrono::milliseconds limit) const;
+  // How long the listing has given no entries: since the last it read, or
+  // since it started. Takes no lock, for a caller that looks often.
+  std::chrono::steady_clock::duration quietFor() const;
   bool finished() const { return task_.finished(); }
   // True when somebody has already waited for it in vain.
   bool stalled() const { return task_.waitedInVain(); }
@@ -75,6 +79,9 @@ class PendingListing {
     std::condition_variable changed;
     bool many = false;
     bool finished = false;
+    // When the listing last read entries, on the steady clock; written by
+    // the listing's thread alone.
+    std::atomic<std::chrono::steady_clock::rep> lastRead{std::chrono::steady_clock::now().time_since_epoch().count()};
   };
 
   DetachedTask<FolderContents> task_;

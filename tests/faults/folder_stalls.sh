@@ -55,7 +55,7 @@ row() {
     echo "-- trace:"; cat "$trace"
     failures=$((failures + 1))
   else
-    echo "ok   $name ($delayed calls held or failed; strace done after $(((end - start) / 1000000)) ms; stall $((delay_us / 1000)) ms)"
+    echo "ok   $name ($delayed calls held or failed; strace done after $(((end - start) / 1000000)) ms; ${held[*]})"
     grep '^figure:' "$out"
   fi
 }
@@ -80,6 +80,10 @@ esac
 held=(-e "inject=getdents64:delay_exit=$delay_us:when=9")
 row big-folder-stalls 'StallTest.DISABLED_ABigFolderThatStallsWhileRead*' "$dir/big" \
   env TRAWL_STALLED_BIG_FOLDER="$dir/big"
+# A slow disk: five reads after the window has opened it held 0.4 s each,
+# well within the window's patience, twice that in all.
+held=(-e "inject=getdents64:delay_exit=400000:when=6..10")
+row big-folder-slow 'StallTest.DISABLED_ABigFolderReadSlowly*' "$dir/big" env TRAWL_SLOW_BIG_FOLDER="$dir/big"
 # The error a while after the window has gone on, not before it could.
 held=(-e "inject=getdents64:error=EIO:delay_enter=300000:when=9")
 row big-folder-fails 'StallTest.DISABLED_ABigFolderWhoseReadFails*' "$dir/big" env TRAWL_FAILING_BIG_FOLDER="$dir/big"

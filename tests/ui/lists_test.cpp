@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
@@ -189,10 +191,33 @@ TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
 // the test has done what it does meanwhile: however fast the rest would be
 // read, the window goes on before it is.
 Gate* g_restOfListing = nullptr;
-FolderEntries listHeldPartWay(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
-  return listFolder(folder, error, [&] {
-    if (onMany) onMany();
-    if (g_restOfListing) g_restOfListing->pass();
+FolderEntries listHeldPartWay(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
+  return listFolder(folder, error, [&](std::size_t entries) {
+    if (onRead) onRead(entries);
+    if (entries == kManyEntries && g_restOfListing) g_restOfListing->pass();
+  });
+}
+
+// A big folder on a slow mount: past the entries the window waits for,
+// each batch of kSlowBatch comes a third of the window's patience after the
+// one before (the disk's own pace, hence a sleep), so that the whole read
+// takes twice that patience while no gap comes near it. With g_stopAt set,
+// the read stops there, as a mount that stalls does, until the rest of the
+// listing is let go.
+constexpr std::size_t kSlowBatch = kManyEntries / 2;
+std::atomic<std::size_t> g_stopAt{0};
+std::atomic<bool> g_stopped{false};
+Gate& g_stoppedReadGoesOn = *new Gate;  // never destroyed: the read may outlive its test
+FolderEntries listSlowly(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
+  return listFolder(folder, error, [&](std::size_t entries) {
+    if (onRead) onRead(entries);
+    if (entries <= kManyEntries || entries % kSlowBatch != 0) return;
+    if (entries == g_stopAt) {
+      g_stopped = true;
+      g_stoppedReadGoesOn.pass();
+      return;
+    }
+    std::this_thread::sleep_for(folderResponseLimit() / 3);
   });
 }
 
@@ -229,9 +254,23 @@ class BigFolderTest : public FileListFollowsTest {
 
   void TearDown() override {
     restOfListing.release();
+    g_stoppedReadGoesOn.release();
     setWindowFolderLister(&listFolder);
+    setFolderResponseLimit(patience);
     g_restOfListing = nullptr;
+    g_stopAt = 0;
+    g_stopped = false;
     FileListFollowsTest::TearDown();
+  }
+
+  // Reads the big folder slowly (listSlowly) against a patience short
+  // enough for a row, long enough for the first entries on a loaded machine.
+  void openBigSlowly() {
+    setWindowFolderLister(&listSlowly);
+    setFolderResponseLimit(std::chrono::milliseconds(900));
+    folders->setPath(QByteArray::fromStdString(big));
+    ASSERT_EQ(folders->pathBytes().toStdString(), big);
+    ASSERT_TRUE(files->isListing()) << "listed before the window went on";
   }
 
   bool listsFilled(const MainWindow& window) {
@@ -244,6 +283,7 @@ class BigFolderTest : public FileListFollowsTest {
   // Enough beyond what the window waits for that the rest is still being
   // read when it goes on.
   const int total = static_cast<int>(kManyEntries) * 4;
+  const std::chrono::milliseconds patience = folderResponseLimit();
   Gate restOfListing;
   std::string big;
   QStringList names;
@@ -302,6 +342,30 @@ TEST_F(BigFolderTest, AnotherFolderOpenedWhileAStartWaitsDropsThatStart) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->searchRun().running());
   EXPECT_EQ(form->resultsWindow(), nullptr);
+}
+
+// A folder still giving entries answers, however long its read takes in all.
+TEST_F(BigFolderTest, ReadSlowlyForLongerThanThePatienceItOpensWholeWithNoBox) {
+  openBigSlowly();
+  ASSERT_TRUE(waitFor([&] { return listsFilled(*form) || !boxes.seen().empty(); }));
+  EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+  EXPECT_TRUE(listsFilled(*form));
+  EXPECT_EQ(folders->pathBytes().toStdString(), big);
+}
+
+// One that stops giving entries is not responding once it has given none
+// for the patience, not before, and the lists go back to the folder before.
+TEST_F(BigFolderTest, StoppingAfterReadingForLongerThanThePatienceItIsReportedOnceItStops) {
+  g_stopAt = 7 * kSlowBatch;  // past four gaps, longer than the patience in all
+  bool stoppedWhenReported = false;
+  boxes.setWhileOpen([&](QMessageBox&) { stoppedWhenReported = g_stopped; });
+  openBigSlowly();
+  ASSERT_TRUE(waitFor([&] { return !boxes.seen().empty(); }));
+  EXPECT_EQ(boxes.seen().front().text, "Folder not responding: " + text(big));
+  EXPECT_TRUE(stoppedWhenReported) << "reported while it still gave entries";
+  EXPECT_EQ(folders->pathBytes().toStdString(), folder);
+  EXPECT_TRUE(shows({"a.txt"}));
+  EXPECT_FALSE(files->isListing());
 }
 
 // Every entry of the folder list ends in "…" where the list ends, whatever

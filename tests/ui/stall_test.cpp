@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
+#include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/messages.h"
 #include "util/folderlisting.h"
@@ -167,6 +168,25 @@ TEST_F(StallTest, DISABLED_ABigFolderThatStallsWhileReadGoesBackAndDropsTheStart
   QTest::qWait(200);  // the lists' next looks at a listing that ended
   expectBackHome(*form, homeFolders, homeFiles);
   EXPECT_EQ(boxes.seen().size(), 2u);
+}
+
+// The same big folder on a slow disk: the script holds each of several reads
+// of it well within the window's patience, longer than it in all. It keeps
+// giving entries, so it opens whole, with no box, and the Start that waited
+// for it runs on all of it.
+TEST_F(StallTest, DISABLED_ABigFolderReadSlowlyOpensWholeAndTheStartThatWaitsRuns) {
+  const std::string folder = stalled("TRAWL_SLOW_BIG_FOLDER");
+  if (folder.empty()) GTEST_SKIP() << "run by tests/faults/folder_stalls.sh";
+  const auto form = open();
+  QElapsedTimer timer;
+  timer.start();
+  openBigFolderAndStart(*form, folder);
+  ASSERT_TRUE(waitFor([&] { return form->resultsWindow() != nullptr || !boxes.seen().empty(); }));
+  printElapsed("the slow big folder is searched", timer);
+  EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+  EXPECT_EQ(control<FolderList>(*form, MainWindow::ObjectName::folderList)->pathBytes().toStdString(), folder);
+  EXPECT_EQ(control<FittingLabel>(*form, MainWindow::ObjectName::fileCountLabel)->wholeText(), "16384");
+  ASSERT_NE(form->resultsWindow(), nullptr);
 }
 
 // The same big folder, one of whose reads fails: it goes back as a folder

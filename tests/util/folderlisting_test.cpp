@@ -69,25 +69,28 @@ TEST(FolderListing, SortsIgnoringCaseWithAFixedOrderForTies) {
   EXPECT_FALSE(error) << error.message();
 }
 
-// One read gives both lists; a caller that waits hears once, before the
-// end, that the folder is a big one.
-TEST(FolderListing, OneReadGivesBothListsAndABigFolderSaysSoOnce) {
+// One read gives both lists; a caller that waits hears, before the end,
+// how many entries have been read after each batch of them.
+TEST(FolderListing, OneReadGivesBothListsAndTellsAfterEachBatchHowManyEntriesItHasRead) {
   TempDir small;
   small.write("a.txt", "");
   small.mkdir("Sub");
   small.mkdir("sub.txt");
-  int told = 0;
+  std::vector<std::size_t> told;
   std::error_code error;
-  const FolderEntries entries = listFolder(small.path(), &error, [&] { ++told; });
+  const FolderEntries entries = listFolder(small.path(), &error, [&](std::size_t read) { told.push_back(read); });
   EXPECT_FALSE(error) << error.message();
   EXPECT_EQ(entries.textFiles->strings(), Names({"a.txt"}));
   EXPECT_EQ(entries.subfolders->strings(), Names({"Sub", "sub.txt"}));
-  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(told.empty());
 
   TempDir big;
   for (std::size_t i = 0; i < kManyEntries; ++i) big.write("f" + std::to_string(100000 + i) + ".txt", "");
-  const FolderEntries many = listFolder(big.path(), &error, [&] { ++told; });
-  EXPECT_EQ(told, 1);
+  const FolderEntries many = listFolder(big.path(), &error, [&](std::size_t read) { told.push_back(read); });
+  std::vector<std::size_t> batches;  // "." and ".." count too: 4 098 entries
+  for (std::size_t read = kEntriesPerProgress; read <= kManyEntries; read += kEntriesPerProgress)
+    batches.push_back(read);
+  EXPECT_EQ(told, batches);
   EXPECT_EQ(many.textFiles->size(), kManyEntries);
   EXPECT_EQ((*many.textFiles)[0], "f100000.txt");
 }

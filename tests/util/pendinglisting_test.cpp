@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "support/gate.h"
 #include "support/tempdir.h"
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 test::Gate& g_gate = *new test::Gate;
 std::atomic<int> g_listerCalls{0};
 
-FolderEntries hangingLister(const std::string& folder, std::error_code* error, const std::function<void()>&) {
+FolderEntries hangingLister(const std::string& folder, std::error_code* error, const EntriesRead&) {
   ++g_listerCalls;
   g_gate.pass();
   if (error) error->clear();
@@ -68,10 +69,9 @@ TEST_F(HangingListerTest, AFolderThatHangsIsNotRespondingAndIsNotAskedAgainWhile
 }
 
 // A folder of many entries on a slow disk: it answers, then reads on.
-FolderEntries manyThenHangingLister(const std::string& folder, std::error_code* error,
-                                    const std::function<void()>& onMany) {
-  onMany();
-  return hangingLister(folder, error, onMany);
+FolderEntries manyThenHangingLister(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
+  onRead(kManyEntries);
+  return hangingLister(folder, error, onRead);
 }
 
 TEST_F(HangingListerTest, AFolderThatGivesManyEntriesIsUnderWayAndNotStalled) {
@@ -89,6 +89,34 @@ TEST_F(HangingListerTest, AFolderThatGivesManyEntriesIsUnderWayAndNotStalled) {
   release();
   ASSERT_TRUE(big.waitFor(1h));
   EXPECT_EQ(textFiles(big.contents()), std::vector<std::string>{"/big/listed"});
+}
+
+// Hangs before its first entries, reads a few once the gate opens, then
+// hangs again until the second gate does.
+test::Gate& g_afterFirstEntries = *new test::Gate;
+test::Gate& g_firstEntriesRead = *new test::Gate;
+FolderEntries slowLister(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
+  g_gate.pass();
+  onRead(kEntriesPerProgress);
+  g_firstEntriesRead.release();
+  g_afterFirstEntries.pass();
+  return hangingLister(folder, error, onRead);
+}
+
+TEST_F(HangingListerTest, ItIsQuietFromItsStartOrItsLastEntriesWhicheverCameLater) {
+  const auto started = std::chrono::steady_clock::now();
+  const PendingListing slow = PendingListing::start(&slowLister, "/slow");
+  while (slow.quietFor() < 20ms) std::this_thread::yield();
+  EXPECT_LE(slow.quietFor(), std::chrono::steady_clock::now() - started);
+  EXPECT_FALSE(slow.waitUntilUnderWay(0ms)) << "a few entries are not many";
+
+  const auto released = std::chrono::steady_clock::now();
+  release();
+  g_firstEntriesRead.pass();
+  // Read after `released`, so quiet for less than the time since.
+  EXPECT_LE(slow.quietFor(), std::chrono::steady_clock::now() - released);
+  g_afterFirstEntries.release();
+  ASSERT_TRUE(slow.waitFor(1h));
 }
 
 TEST(ListWithin, GivesWhatTheListerGivesErrorsIncluded) {

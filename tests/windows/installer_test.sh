@@ -3,7 +3,8 @@
 # the installed program's --version with nothing but its own DLLs, the
 # Start-menu shortcut, the folder verb and the uninstall entry; then a silent
 # uninstall that leaves nothing but the user's settings and log. The portable
-# zip's program answers --version as well.
+# zip's program answers --version as well, and shows its window
+# (zip_window.sh).
 # Usage: installer_test.sh SETUP.EXE ZIP VERSION
 set -euo pipefail
 setup=$(realpath "$1") zip=$(realpath "$2") version=$3
@@ -54,4 +55,8 @@ has_key 'HKCU\Software\Marlowfen\Trawlmark' || fail "the user's settings went to
 unzip -q "$zip" -d "$work/portable"
 said=$(wine "$work/portable/Trawlmark/trawlmark.exe" --version | tr -d '\r')
 [ "$said" = "Trawlmark $version" ] || fail "the portable program says '$said'"
+settle
+status=0
+"$here/tests/windows/zip_window.sh" "$work/portable/Trawlmark/trawlmark.exe" || status=$?
+[ $status = 0 ] || [ $status = 77 ] || fail "the zip's window (status $status)"
 echo "installer: installed, ran, uninstalled; the zip's program runs"

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "ui/drivelist.h"
 
@@ -16,6 +17,17 @@ QByteArray resolvedFolder(const QByteArray& path) {
   return QFile::encodeName(QString::fromWCharArray(full, static_cast<int>(n)));
 }
 
+// A drive is named by its letter in lower case and a colon ("c:"); any
+// spelling of the letter, with or without the root's backslash, names it
+// again.
+QString driveText(const QString& rootPath) { return rootPath.left(2).toLower(); }
+
+QString volumeNamedBy(const QString& text, const QString&) {
+  static const QRegularExpression kDrive(QStringLiteral("^([A-Za-z]):[\\\\/]?$"));
+  const QRegularExpressionMatch drive = kDrive.match(text);
+  return drive.hasMatch() ? drive.captured(1).toUpper() + QStringLiteral(":\\") : text;
+}
+
 // A drive's root holds every path on its letter, in either case and with
 // either separator.
 std::string volumeHoldingFolder(const std::vector<std::string>& roots, const QByteArray& folder) {
@@ -26,9 +38,11 @@ std::string volumeHoldingFolder(const std::vector<std::string>& roots, const QBy
   return {};
 }
 
-// The drive letters there are: fixed, removable, network and optical drives,
-// as "C:\" roots. A removable or optical drive without a medium is offered
-// but not ready. Nothing here reads a network drive, which may not answer.
+// The drive letters there are, as "C:\" roots: fixed, removable, network,
+// optical and RAM drives, and letters with no volume behind them. A drive
+// whose root cannot be read (a card reader or an optical drive without a
+// medium, a letter whose volume is gone) is offered but not ready. Nothing
+// here reads a network drive, which may not answer.
 QList<DriveList::Volume> DriveList::mountedVolumes() {
   QList<Volume> volumes;
   const DWORD drives = GetLogicalDrives();
@@ -38,12 +52,8 @@ QList<DriveList::Volume> DriveList::mountedVolumes() {
     const QString root = QChar(u'A' + letter) + QStringLiteral(":\\");
     const std::wstring name = root.toStdWString();
     const UINT type = GetDriveTypeW(name.c_str());
-    if (type != DRIVE_FIXED && type != DRIVE_REMOVABLE && type != DRIVE_REMOTE && type != DRIVE_CDROM &&
-        type != DRIVE_RAMDISK)
-      continue;
-    bool ready = true;
-    if (type == DRIVE_REMOVABLE || type == DRIVE_CDROM)
-      ready = GetVolumeInformationW(name.c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (type == DRIVE_UNKNOWN) continue;
+    const bool ready = type == DRIVE_REMOTE || GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
     volumes.append({root, ready});
   }
   SetErrorMode(quiet);

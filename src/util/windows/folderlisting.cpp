@@ -26,7 +26,7 @@ bool sortsBefore(const std::string& a, const std::string& b) {
 // names, in one read, sorted, their names UTF-16 turned UTF-8 whole
 // (characters outside the BMP too). A folder that cannot be read to its end
 // gives its error, not a short list.
-FolderEntries listEntries(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
+FolderEntries listEntries(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
   if (error) error->clear();
   std::wstring pattern = windows::wide(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -44,7 +44,7 @@ FolderEntries listEntries(const std::string& folder, std::error_code* error, con
   std::vector<std::string> files;
   std::size_t seen = 0;
   do {
-    if (++seen == kManyEntries && onMany) onMany();
+    if (++seen % kEntriesPerProgress == 0 && onRead) onRead(seen);
     const std::wstring_view name(entry.cFileName);
     // Dot names too, as the reading of the scan takes them for hidden on every platform.
     if (name.starts_with(L'.') || windows::isHidden(entry.dwFileAttributes)) continue;
@@ -73,8 +73,8 @@ bool isTextFileName(std::string_view name) {
   return ext[0] == '.' && asciiLower(ext[1]) == 't' && asciiLower(ext[2]) == 'x' && asciiLower(ext[3]) == 't';
 }
 
-FolderEntries listFolder(const std::string& folder, std::error_code* error, const std::function<void()>& onMany) {
-  return listEntries(folder, error, onMany);
+FolderEntries listFolder(const std::string& folder, std::error_code* error, const EntriesRead& onRead) {
+  return listEntries(folder, error, onRead);
 }
 
 std::vector<std::string> listTextFiles(const std::string& folder, std::error_code* error) {
