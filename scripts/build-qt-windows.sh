@@ -13,14 +13,21 @@ compiler=x86_64-w64-mingw32-g++-posix
 
 # The Windows build of the same Qt release as the host's, whose moc, rcc and uic it uses.
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)  # differs after a binary-only upload
 upstream=${host_version%%+*}
 upstream=${upstream%%-*}
 qt_options=(-release -shared -opensource -confirm-license -nomake examples -nomake tests
   -no-opengl -no-dbus -no-icu -no-freetype -qt-harfbuzz -qt-zlib -qt-libpng -qt-pcre -no-libjpeg
   -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-xml -no-feature-concurrent
   -no-feature-vulkan -no-feature-zstd -no-feature-androiddeployqt
-  # Debian's source has no wintab; direct2d off needs directwrite3 off, or qwindows.dll fails to link.
-  -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3)
+  # Debian's source has no wintab.
+  -no-feature-tabletevent)
+# Fonts come from GDI (DirectWrite 3 off). Qt 6.4 builds without Direct2D, which then needs
+# DirectWrite 3 off, or qwindows.dll fails to link; Qt 6.8's font code compiles only with Direct2D.
+case $upstream in
+  6.[0-7].*) qt_options+=(-no-feature-direct2d -no-feature-directwrite3) ;;
+  *) qt_options+=(-no-feature-directwrite3) ;;
+esac
 # The compiler's own settings in cmake/mingw-w64.cmake are those of this key's compiler line.
 key=$( { echo "$host_version"; printf '%s\n' "${qt_options[@]}"; "$compiler" --version | head -1; } |
        sha256sum | cut -c1-12)
@@ -59,7 +66,7 @@ mkdir -p "$work"
 trap 'echo "build-qt-windows.sh: failed; the build is kept in $work" >&2' ERR
 cd "$work"
 echo "build-qt-windows.sh: building Qt $host_version for Windows into $prefix ($jobs jobs)" >&2
-apt-get source -qq --download-only "qt6-base=$host_version" >&2
+apt-get source -qq --download-only "qt6-base=$source_version" >&2
 dpkg-source -x --no-check qt6-base_*.dsc qtbase >/dev/null
 
 # Debian's hardening flags name ELF-only linker options that MinGW's linker refuses.

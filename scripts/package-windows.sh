@@ -22,7 +22,8 @@ mkdir -p "$stage/platforms" "$stage/styles" "$stage/licences"
 cp "$build/src/ui/trawlmark.exe" "$stage/"
 cp "$prefix"/qt/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$prefix/qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
-cp "$prefix/qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# The Windows style: qwindowsvistastyle.dll to Qt 6.6, qmodernwindowsstyle.dll from Qt 6.7 on.
+cp "$prefix"/qt/plugins/styles/*.dll "$stage/styles/"
 # MinGW's runtime: the C++ library, the unwinder, the stack protector and the threads.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libssp-0.dll; do
   cp "$("$triple-g++-posix" -print-file-name=$dll)" "$stage/"

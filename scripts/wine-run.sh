@@ -24,6 +24,9 @@ wine_bin() {  # name: Debian 12 keeps wine64 and wineserver in Wine's own folder
 wine64() { setarch "$(uname -m)" --addr-no-randomize "$(wine_bin wine64)" "$@"; }
 
 export WINEDEBUG=-all
+# Wine names the Unix side's files in the locale's character set: in plain C's
+# (LANG unset) a Windows name outside ASCII cannot be made at all.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"  # no Mono/Gecko prompts, no desktop menus
 export WINEARCH=win64
 

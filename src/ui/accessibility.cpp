@@ -62,8 +62,15 @@ class ReadOnlyText : public QAccessibleTextInterface {
 // shows it. A change of the entry is sent as a change of that text, for a
 // reader speaks an inserted text that is the selection; Qt's own change
 // event for a combo box is a name change, which readers skip when the name
-// stays.
-class NamedComboBox : public QAccessibleWidget, public ReadOnlyText {
+// stays. From Qt 6.5 on it also offers the chosen entry as its selection,
+// which Orca 48 asks for on that change, where Orca 43 reads the text.
+class NamedComboBox : public QAccessibleWidget,
+                      public ReadOnlyText
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    ,
+                      public QAccessibleSelectionInterface
+#endif
+{
  public:
   explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
@@ -75,10 +82,27 @@ class NamedComboBox : public QAccessibleWidget, public ReadOnlyText {
   using ReadOnlyText::text;
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (type == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
     return QAccessibleWidget::interface_cast(type);
   }
   QString wholeText() const override { return box()->currentText(); }
   bool wholeTextSelected() const override { return true; }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  // The chosen entry, as the item of the list it drops down; chosen with
+  // the keys, never through the reader.
+  int selectedItemCount() const override { return chosenItem() ? 1 : 0; }
+  QList<QAccessibleInterface*> selectedItems() const override {
+    QAccessibleInterface* item = chosenItem();
+    return item ? QList<QAccessibleInterface*>{item} : QList<QAccessibleInterface*>{};
+  }
+  bool select(QAccessibleInterface*) override { return false; }
+  bool unselect(QAccessibleInterface*) override { return false; }
+  bool selectAll() override { return false; }
+  bool clear() override { return false; }
+#endif
   QRect screenRect() const override { return rect(); }
 
   // The list it drops down, as Qt's own interface offers it.
@@ -100,6 +124,12 @@ class NamedComboBox : public QAccessibleWidget, public ReadOnlyText {
 
  private:
   QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+  QAccessibleInterface* chosenItem() const {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box()->view());
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    if (!table || box()->currentIndex() < 0) return nullptr;
+    return table->cellAt(box()->currentIndex(), box()->modelColumn());
+  }
 };
 
 // The name stays the label's fixed accessible name; the value is its text.

@@ -40,16 +40,20 @@ if [ "$TRAWL_E2E_STAGE" = namespace ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trawl-orca-XXXXXX")
+# The home folder and the second volume's files lie on the build's disk: /tmp
+# may be a tmpfs (Debian 13's default), which the drive list leaves out, while
+# a home folder there would add a volume of its own.
+disk=$(mktemp -d "$PWD/trawl-orca-disk-XXXXXX")
 pids=()
 cleanup() {
   end_processes "${pids[@]}"
   # TRAWL_E2E_KEEP=FOLDER: what Orca logged, for a look after a failure.
   [ -z "${TRAWL_E2E_KEEP:-}" ] || cp "$work"/*.txt "$work"/*.log "$TRAWL_E2E_KEEP"/ 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$disk"
 }
 trap cleanup EXIT
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data
+export HOME=$disk/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/run XDG_CACHE_HOME=$work/cache
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 GTK_MODULES=gail:atk-bridge
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -62,8 +66,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # a second volume lie on a private /media.
 mount -t tmpfs trawl-media /media
 folder=/media/searched stick=/media/usbstick
-mkdir -p "$folder" "$stick" "$work/stick/photos" "$work/stick/letters"
-mount --bind "$work/stick" "$stick"
+mkdir -p "$folder" "$stick" "$disk/stick/photos" "$disk/stick/letters"
+mount --bind "$disk/stick" "$stick"
 printf 'a needle\n' >"$folder/a.txt"
 printf 'no\n' >"$folder/b.txt"
 printf '[Trawlmark]\nKeepLog=0\nDrive=C:\nPath=%s\n' "$folder" >"$XDG_CONFIG_HOME/Marlowfen/Marlowfen.conf"
@@ -86,7 +90,8 @@ spoken=$work/orca-debug.txt
 "$python" "$here/orca_line_buffered.py" --debug-file="$spoken" -u "$work/orca-prefs" \
   --disable=key-echo >"$work/orca.log" 2>&1 &
 pids+=($!)
-wait_for "Orca" grep -q "ORCA: Starting ATSPI registry" "$spoken"
+# Orca 43 (Debian 12) and Orca 48 (Debian 13) name the start of their event loop so.
+wait_for "Orca" grep -qE "ORCA: Starting (ATSPI registry|Atspi main event loop)" "$spoken"
 wait_for "Orca's speech" grep -q "SPEECH OUTPUT" "$spoken"
 
 # What Orca says between two marks of the debug file, one utterance a line.
@@ -157,20 +162,26 @@ moment() {  # name, keys, expected lines, never heard
 # The folder list shows /, media and searched; the drive list offers / and
 # /media/usbstick; the search is for "needle", and b.txt (3 bytes) is the
 # last file read.
+# Orca 48 (Debian 13) says a name and its role as one utterance, a frame's
+# without a stop, and a push button is a button to it: the last column is
+# what it says where Orca 43 (Debian 12) words a moment otherwise.
+orca_major=$(dpkg-query -W -f='${Version}' orca 2>/dev/null | cut -d. -f1)
 trim() { sed 's/^ *//; s/ *$//'; }
-while IFS='|' read -r name keys expected unwanted; do
+while IFS='|' read -r name keys expected unwanted expected48; do
+  expected48=$(trim <<<"$expected48")
+  [ "${orca_major:-0}" -ge 48 ] && [ -n "$expected48" ] && expected=$expected48
   moment "$(trim <<<"$name")" "$(trim <<<"$keys")" "$(trim <<<"$expected")" "$(trim <<<"$unwanted")"
 done <<'MOMENTS'
-the main window opens           | @start               | Trawl Mark frame.; Folder.; List with 3 items.; searched. |
-where am I on the folder list   | KP_Enter             | list item.; searched.; 3 of 3. |
-Tab to the drive list           | Tab Tab              | Start push button.; Drive combo box.; / |
-Down on the closed drive list   | Down                 | /media/usbstick | List with
-Up on the closed drive list     | Up                   | / | List with
-Tab into the folder list        | shift+Tab shift+Tab  | Start push button.; Folder.; List with 3 items.; searched. |
-Tab to the search box           | Tab Tab Tab          | Find: text. |
-a search from the keyboard      | @type=needle shift+Tab shift+Tab space | Start push button.; Text Search Results frame.; Report text. |
-back in the main window         | @main                | Trawl Mark frame. |
-flat review of the values       | KP_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up | Files in Folder: 2; Current File: b.txt; Bytes Read: 3 of 3 |
+the main window opens           | @start               | Trawl Mark frame.; Folder.; List with 3 items.; searched. | | Trawl Mark frame; Folder List with 3 items; searched.
+where am I on the folder list   | KP_Enter             | list item.; searched.; 3 of 3. | | searched list item.; 3 of 3.
+Tab to the drive list           | Tab Tab              | Start push button.; Drive combo box.; / | | Start button.; Drive combo box /
+Down on the closed drive list   | Down                 | /media/usbstick | List with | /media/usbstick.
+Up on the closed drive list     | Up                   | / | List with |
+Tab into the folder list        | shift+Tab shift+Tab  | Start push button.; Folder.; List with 3 items.; searched. | | Start button.; Folder List with 3 items; searched.
+Tab to the search box           | Tab Tab Tab          | Find: text. | |
+a search from the keyboard      | @type=needle shift+Tab shift+Tab space | Start push button.; Text Search Results frame.; Report text. | | Start button.; Text Search Results frame; Report text.
+back in the main window         | @main                | Trawl Mark frame. | | Trawl Mark frame
+flat review of the values       | KP_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up | Files in Folder: 2; Current File: b.txt; Bytes Read: 3 of 3 | |
 MOMENTS
 
 cat "$transcript"

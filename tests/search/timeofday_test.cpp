@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTime>
 #include <ostream>
+#include <string>
 
 #include "search/report.h"
 
@@ -21,11 +22,21 @@ struct LocaleCase {
 };
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
+// Which space parts two fields is the CLDR release's choice (a narrow no-break
+// one before the day period since CLDR 42, Qt 6.8's): the rows are about
+// which fields and separators stay, so any space of a locale reads as ' '.
+std::string withPlainSpaces(std::string text) {
+  for (const std::string space : {"\u00a0", "\u202f"})
+    for (auto at = text.find(space); at != std::string::npos; at = text.find(space, at + 1))
+      text.replace(at, space.size(), " ");
+  return text;
+}
+
 class TimeOfDayTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(TimeOfDayTest, KeepsTheLocalesFormatLessItsZone) {
   const LocaleCase& c = GetParam();
-  EXPECT_EQ(timeOfDayText(QLocale(QString::fromLatin1(c.locale)), c.time), c.shown)
+  EXPECT_EQ(withPlainSpaces(timeOfDayText(QLocale(QString::fromLatin1(c.locale)), c.time)), c.shown)
       << "format " << QLocale(QString::fromLatin1(c.locale)).timeFormat(QLocale::LongFormat).toStdString();
 }
 

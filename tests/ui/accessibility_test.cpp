@@ -168,6 +168,22 @@ TEST_F(AccessibilityTest, TheDriveListTellsItsVolumeAndTheFolderListKeepsQuietMe
   EXPECT_TRUE(toldTheVolume);
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// Orca 48 reads a closed combo box's new entry from its selection, not from
+// its text.
+TEST_F(AccessibilityTest, TheDriveListOffersItsVolumeAsItsSelection) {
+  const auto form = open();
+  DriveList* drives = control<DriveList>(*form, MainWindow::ObjectName::driveList);
+  const std::string disk = dir.mkdir("disk");
+  drives->setVolumeSource([&] { return QList<DriveList::Volume>{{"/"}, {QString::fromStdString(disk)}}; });
+  ASSERT_TRUE(drives->setSelectionText(QString::fromStdString(disk)));
+  QAccessibleSelectionInterface* chosen = QAccessible::queryAccessibleInterface(drives)->selectionInterface();
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_EQ(chosen->selectedItemCount(), 1);
+  EXPECT_EQ(chosen->selectedItem(0)->text(QAccessible::Name), QString::fromStdString(disk));
+}
+#endif
+
 // Qt sends the list's own focus when it gains the keyboard; the current
 // entry's follows, so that the reader says which folder is open.
 TEST_F(AccessibilityTest, TheFolderListTellsItsCurrentFolderWhenItGainsTheKeyboard) {
