@@ -13,6 +13,7 @@
 //   FOLDER until its count is right, in this process (for perf record).
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +60,20 @@ std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// CPU time of every thread of this process so far, those ended included.
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double rssMiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -82,12 +98,16 @@ class StallMeter {
   double longest_ = 0;
 };
 
-// Runs events until `done` holds; false after `limitMs`.
+// Runs events until `done` holds; false after `limitMs`. The thread sleeps
+// between events, as the program's own event loop does: a thread that polls
+// would take a core from the workers of a run.
 bool runUntil(const std::function<bool()>& done, int limitMs = 120000) {
   const auto start = Clock::now();
+  QTimer limit;  // wakes the loop to see the limit through
+  limit.start(100);
   while (!done()) {
     if (msSince(start) > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -110,6 +130,17 @@ int textFilesIn(const QByteArray& folder) {
   }
   closedir(dir);
   return count;
+}
+
+// With TRAWL_PERF_CONTROL naming the control FIFO of `perf record --delay=-1
+// --control=fifo:FIFO`, the profile holds the run alone.
+void perfControl(const char* command) {
+  static const QByteArray fifo = qgetenv("TRAWL_PERF_CONTROL");
+  if (fifo.isEmpty()) return;
+  if (FILE* control = std::fopen(fifo.constData(), "w")) {
+    std::fprintf(control, "%s\n", command);
+    std::fclose(control);
+  }
 }
 
 // A box would hold the round up: it is told and answered.
@@ -148,21 +179,25 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   if (!runUntil([&] { return countIs(expected); })) return 1;
   std::printf("count_at_ns %lld\n", static_cast<long long>(nowNs()));
   if (openOnly) return 0;
-  idle(300);
+  idle(qEnvironmentVariableIntValue("SR_IDLE") ? qEnvironmentVariableIntValue("SR_IDLE") : 300);
   std::printf("idle_rss_mib %.1f\n", rssMiB());
 
-  StallMeter meter;
   form->findChild<QLineEdit*>(QLatin1String(MainWindow::ObjectName::searchBox))->setText(needle);
   auto start = Clock::now();
-  meter.reset();
+  perfControl("enable");
+  const double cpuAtStart = cpuMs(), threadCpuAtStart = threadCpuMs();
   form->findChild<QPushButton*>(QLatin1String(MainWindow::ObjectName::startButton))->click();
   if (!runUntil([&] { return form->resultsWindow() != nullptr; })) return 1;
   std::printf("start_to_results_ms %.1f\n", msSince(start));
+  perfControl("disable");
+  std::printf("run_cpu_ms %.1f\n", cpuMs() - cpuAtStart);
+  std::printf("run_window_thread_cpu_ms %.1f\n", threadCpuMs() - threadCpuAtStart);
   form->resultsWindow()->close();
   idle(200);
   std::printf("after_run_rss_mib %.1f\n", rssMiB());
 
-  meter.reset();
+  // From here on: a 1 ms timer of its own would wake the thread of a run.
+  StallMeter meter;
   start = Clock::now();
   const int inParent = textFilesIn(parent);
   QTimer::singleShot(0, folders, [&] { folders->setPath(parent); });
@@ -187,14 +222,25 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   return 0;
 }
 
-double timedRun(const QString& program, const QStringList& arguments) {
+double childrenCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Wall time; `cpu`, when given, gets the process's CPU time.
+double timedRun(const QString& program, const QStringList& arguments, std::vector<double>* cpu = nullptr) {
   QProcess process;
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
+  const double cpuBefore = childrenCpuMs();
   const auto start = Clock::now();
   process.start(program, arguments);
   process.waitForFinished(-1);
-  return msSince(start);
+  const double wall = msSince(start);
+  if (cpu) cpu->push_back(childrenCpuMs() - cpuBefore);
+  return wall;
 }
 
 QString range(std::vector<double> values, int precision = 0) {
@@ -249,7 +295,7 @@ int main(int argc, char* argv[]) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   std::map<std::string, std::vector<double>> figures;
-  std::vector<double> toolListing, toolRun, rgRun;
+  std::vector<double> toolListing, toolRun, rgRun, toolListingCpu, toolRunCpu;
   for (int round = 0; round < rounds; ++round) {
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -270,8 +316,16 @@ int main(int argc, char* argv[]) {
       else
         figures[key].push_back(parts[1].toDouble());
     }
-    toolListing.push_back(timedRun(tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}));
-    toolRun.push_back(timedRun(tool, {folderText, needle}));
+    // In turns, so that neither is always the one after the window.
+    const auto listing = [&] {
+      toolListing.push_back(timedRun(
+          tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}, &toolListingCpu));
+    };
+    const auto run = [&] { toolRun.push_back(timedRun(tool, {folderText, needle}, &toolRunCpu)); };
+    if (round % 2 == 0)
+      listing(), run();
+    else
+      run(), listing();
     if (!rg.isEmpty())
       rgRun.push_back(timedRun(rg, {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-F"),
                                     QStringLiteral("--glob"), QStringLiteral("*.txt"), QStringLiteral("--max-depth"),
@@ -298,6 +352,11 @@ int main(int argc, char* argv[]) {
   row("count right (ms from spawn)", "count_ms", listing);
   row("idle RSS (MiB)", "idle_rss_mib");
   row("Start -> results (ms)", "start_to_results_ms", runs);
+  const QString cpu = QStringLiteral("bench: %1 ms less its listing's %2 ms")
+                          .arg(median(toolRunCpu), 0, 'f', 0)
+                          .arg(median(toolListingCpu), 0, 'f', 0);
+  row("  CPU of the run, all threads (ms)", "run_cpu_ms", cpu);
+  row("  of it the window's thread (ms)", "run_window_thread_cpu_ms");
   row("RSS after the run (MiB)", "after_run_rss_mib");
   row("leave for the parent (ms)", "leave_ms");
   row("  window thread's longest wait (ms)", "leave_longest_wait_ms");
