@@ -1,6 +1,8 @@
 // The drive list made from a mount table, and the file list following the
 // open folder's content.
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLabel>
@@ -9,7 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "ui/drivelist.h"
 #include "ui/filelist.h"
@@ -175,6 +180,37 @@ TEST_F(FileListFollowsTest, ARunGoingKeepsTheListItTookAtStart) {
   const QString report = form->resultsWindow()->reportView()->toPlainText();
   EXPECT_TRUE(report.contains(text(folder + "/a.txt")));
   EXPECT_FALSE(report.contains(text(folder + "/b.txt"))) << report.toStdString();
+}
+
+// The event masks of this process's inotify watches on `folder`, as the
+// kernel tells them in /proc.
+std::vector<std::uint32_t> watchMasksOn(const std::string& folder) {
+  struct stat folderStatus {};
+  if (::stat(folder.c_str(), &folderStatus) != 0) return {};
+  std::vector<std::uint32_t> masks;
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fdinfo")) {
+    std::ifstream info(descriptor.path());
+    for (std::string line; std::getline(info, line);) {
+      unsigned long inode = 0;
+      unsigned mask = 0;
+      if (std::sscanf(line.c_str(), "inotify wd:%*x ino:%lx sdev:%*x mask:%x", &inode, &mask) == 2 &&
+          inode == folderStatus.st_ino)
+        masks.push_back(mask);
+    }
+  }
+  return masks;
+}
+
+// An event that a file of the folder sends (opened, read, closed, its
+// attributes changed) would have the kernel look the watched folder up on
+// every open, read and close of a file in it: each file of a run would pay
+// for the watch.
+TEST_F(FileListFollowsTest, TheWatchAsksForNoEventThatAFileOfTheFolderSends) {
+  ASSERT_TRUE(shows({"a.txt"}));
+  const std::vector<std::uint32_t> masks = watchMasksOn(folder);
+  ASSERT_FALSE(masks.empty()) << "the folder is not watched";
+  constexpr std::uint32_t kFromFiles = IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_OPEN;
+  for (const std::uint32_t mask : masks) EXPECT_EQ(mask & kFromFiles, 0u) << "mask " << std::hex << mask;
 }
 
 TEST_F(FileListFollowsTest, AFolderWhoseNameIsNotUtf8IsFollowedToo) {
