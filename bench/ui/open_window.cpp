@@ -4,13 +4,18 @@
 // there, Start until the results window shows, leaving the folder for its
 // parent and switching back (the longest time the window's thread went
 // without running its timers), and closing it. Each round runs in a fresh
-// process, with the window, the bench tool and rg in turns.
+// process, with the window, the bench tool and rg in turns. Start is
+// clicked once the window has gone quiet after opening the folder, as the
+// bench tool's run has nothing else going on either; the run's CPU time
+// (all threads, and the window's own) stands beside the bench tool's.
 //
 // Usage: trawl-window-bench [--rounds N] FOLDER STRING
 //   FOLDER's parent holds FOLDER; the bench tool is looked for beside this
 //   program, rg on PATH. The window uses a temporary home and store.
 //   trawl-window-bench --open-only FOLDER STRING: only the window opened on
 //   FOLDER until its count is right, in this process (for perf record).
+//   TRAWL_PERF_CONTROL=FIFO, with `perf record --delay=-1 --control=fifo:FIFO`
+//   on `--one-round FOLDER STRING`, profiles the window's run alone.
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +43,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/application.h"
+#include "ui/filelist.h"
 #include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/mainwindow.h"
@@ -113,8 +121,31 @@ bool runUntil(const std::function<bool()>& done, int limitMs = 120000) {
 }
 
 void idle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs events until the process has used under 5 ms of CPU in each 100 ms
+// for longer than the file list gathers changes: what the window does once
+// a folder is open (adding its watch, then listing it again for what
+// changed before the watch was there) is done. Gives when that quiet began;
+// none after `limitMs`.
+std::optional<Clock::time_point> settle(int limitMs = 30000) {
   const auto start = Clock::now();
-  while (msSince(start) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const int quietSpans = trawl::FileList::kSettleMs / 100 + 3;
+  int quiet = 0;
+  Clock::time_point quietSince = start;
+  for (double before = cpuMs(); quiet < quietSpans;) {
+    const auto spanStart = Clock::now();
+    idle(100);
+    const double now = cpuMs();
+    quiet = now - before < 5 ? quiet + 1 : 0;
+    if (quiet == 1) quietSince = spanStart;
+    if (msSince(start) > limitMs) return std::nullopt;
+    before = now;
+  }
+  return quietSince;
 }
 
 // Counted apart from the program's own listing, and without holding the names.
@@ -179,7 +210,11 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   if (!runUntil([&] { return countIs(expected); })) return 1;
   std::printf("count_at_ns %lld\n", static_cast<long long>(nowNs()));
   if (openOnly) return 0;
-  idle(qEnvironmentVariableIntValue("SR_IDLE") ? qEnvironmentVariableIntValue("SR_IDLE") : 300);
+  // The bench tool's run has nothing else going on: nor has the window's.
+  const std::optional<Clock::time_point> quiet = settle();
+  if (!quiet) return 1;
+  std::printf("quiet_at_ns %lld\n", static_cast<long long>(
+                                         std::chrono::duration_cast<std::chrono::nanoseconds>(quiet->time_since_epoch()).count()));
   std::printf("idle_rss_mib %.1f\n", rssMiB());
 
   form->findChild<QLineEdit*>(QLatin1String(MainWindow::ObjectName::searchBox))->setText(needle);
@@ -350,6 +385,7 @@ int main(int argc, char* argv[]) {
                        range(rgRun) + QStringLiteral(" ms");
   row("window mapped (ms from spawn)", "mapped_ms", listing);
   row("count right (ms from spawn)", "count_ms", listing);
+  row("window quiet (ms from spawn)", "quiet_ms");
   row("idle RSS (MiB)", "idle_rss_mib");
   row("Start -> results (ms)", "start_to_results_ms", runs);
   const QString cpu = QStringLiteral("bench: %1 ms less its listing's %2 ms")
