@@ -379,10 +379,18 @@ int main(int argc, char* argv[]) {
   };
   // The bench tool's run less its own listing: what Start asks of the engine.
   const double engineRun = median(toolRun) - median(toolListing);
-  const QString runs = QStringLiteral("bench: ") + range(toolRun) + QStringLiteral(" ms (%1 ms less its listing; window %2x), rg: ")
-                           .arg(engineRun, 0, 'f', 0)
-                           .arg(median(figures["start_to_results_ms"]) / engineRun, 0, 'f', 2) +
-                       range(rgRun) + QStringLiteral(" ms");
+  // A machine whose speed drifts moves a round's three runs together: the
+  // ratio within each round tells more than the ratio of the medians.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < toolRun.size() && i < figures["start_to_results_ms"].size(); ++i)
+    ratios.push_back(figures["start_to_results_ms"][i] / (toolRun[i] - toolListing[i]));
+  const QString runs =
+      QStringLiteral("bench: ") + range(toolRun) +
+      QStringLiteral(" ms (%1 ms less its listing; window %2x, median of the rounds' own %3x), rg: ")
+          .arg(engineRun, 0, 'f', 0)
+          .arg(median(figures["start_to_results_ms"]) / engineRun, 0, 'f', 2)
+          .arg(median(ratios), 0, 'f', 2) +
+      range(rgRun) + QStringLiteral(" ms");
   row("window mapped (ms from spawn)", "mapped_ms", listing);
   row("count right (ms from spawn)", "count_ms", listing);
   row("window quiet (ms from spawn)", "quiet_ms");
