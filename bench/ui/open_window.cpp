@@ -4,10 +4,11 @@
 // there, Start until the results window shows, leaving the folder for its
 // parent and switching back (the longest time the window's thread went
 // without running its timers), and closing it. Each round runs in a fresh
-// process, with the window, the bench tool and rg in turns. Start is
-// clicked once the window has gone quiet after opening the folder, as the
-// bench tool's run has nothing else going on either; the run's CPU time
-// (all threads, and the window's own) stands beside the bench tool's.
+// process, with the window, the bench tool and rg in turns (the window first
+// in one round, last in the next). Start is clicked once the window has gone
+// quiet after opening the folder, as the bench tool's run has nothing else
+// going on either; the run's CPU time (all threads, and the window's own)
+// stands beside the bench tool's.
 //
 // Usage: trawl-window-bench [--rounds N] FOLDER STRING
 //   FOLDER's parent holds FOLDER; the bench tool is looked for beside this
@@ -331,17 +332,15 @@ int main(int argc, char* argv[]) {
 
   std::map<std::string, std::vector<double>> figures;
   std::vector<double> toolListing, toolRun, rgRun, toolListingCpu, toolRunCpu;
-  for (int round = 0; round < rounds; ++round) {
+  // One window round, in a process of its own; false when it failed.
+  const auto windowRun = [&] {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t spawned = nowNs();
     child.start(self, {QStringLiteral("--one-round"), folderText, needle});
     child.waitForFinished(-1);
-    if (child.exitCode() != 0) {
-      std::fprintf(stderr, "trawl-window-bench: round %d failed\n", round + 1);
-      return 1;
-    }
+    if (child.exitCode() != 0) return false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
       const QList<QByteArray> parts = line.split(' ');
       if (parts.size() != 2) continue;
@@ -351,20 +350,28 @@ int main(int argc, char* argv[]) {
       else
         figures[key].push_back(parts[1].toDouble());
     }
-    // In turns, so that neither is always the one after the window.
-    const auto listing = [&] {
-      toolListing.push_back(timedRun(
-          tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}, &toolListingCpu));
-    };
-    const auto run = [&] { toolRun.push_back(timedRun(tool, {folderText, needle}, &toolRunCpu)); };
-    if (round % 2 == 0)
-      listing(), run();
-    else
-      run(), listing();
+    return true;
+  };
+  const auto listingRun = [&] {
+    toolListing.push_back(timedRun(
+        tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}, &toolListingCpu));
+  };
+  const auto toolSearch = [&] { toolRun.push_back(timedRun(tool, {folderText, needle}, &toolRunCpu)); };
+  const auto rgSearch = [&] {
     if (!rg.isEmpty())
       rgRun.push_back(timedRun(rg, {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-F"),
                                     QStringLiteral("--glob"), QStringLiteral("*.txt"), QStringLiteral("--max-depth"),
                                     QStringLiteral("1"), needle, folderText}));
+  };
+  for (int round = 0; round < rounds; ++round) {
+    // In turns, so that none is always the one after another.
+    const bool windowFirst = round % 2 == 0;
+    if (!windowFirst) rgSearch(), toolSearch(), listingRun();
+    if (!windowRun()) {
+      std::fprintf(stderr, "trawl-window-bench: round %d failed\n", round + 1);
+      return 1;
+    }
+    if (windowFirst) listingRun(), toolSearch(), rgSearch();
   }
 
   const auto row = [&](const char* what, const std::string& key, const QString& beside = {}) {
