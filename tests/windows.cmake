@@ -34,10 +34,11 @@ trawl_windows_test(search "${portable_search_tests}" trawl_search)
 trawl_windows_test(settings "" trawl_settings)
 # The window tests, with a set-up of their own (ui/windows/windowenvironment.cpp),
 # but for those about Linux itself: the X11 window manager, the settings file's
-# faults (the store is the registry: tests/settings/windows) and mode bits.
+# faults (the store is the registry: tests/settings/windows), mode bits, and
+# the *_linux_test.cpp files.
 file(GLOB ui_files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/ui CONFIGURE_DEPENDS ui/*.cpp)
 list(FILTER ui_files EXCLUDE
-     REGEX "^(windowmanager_test|store_faults_test|folderpermissions_test|windowenvironment)\\.cpp$")
+     REGEX "^(windowmanager_test|store_faults_test|folderpermissions_test|windowenvironment|.*_linux_test)\\.cpp$")
 list(TRANSFORM ui_files REPLACE "\\.cpp$" "")
 trawl_windows_test(ui "${ui_files}" trawl_ui Qt6::Test)
 target_sources(test_ui PRIVATE ui/windows/windowenvironment.cpp)

@@ -4,21 +4,29 @@
 // there, Start until the results window shows, leaving the folder for its
 // parent and switching back (the longest time the window's thread went
 // without running its timers), and closing it. Each round runs in a fresh
-// process, with the window, the bench tool and rg in turns.
+// process, with the window, the bench tool and rg in turns (the window first
+// in one round, last in the next). Start is clicked once the window has gone
+// quiet after opening the folder, as the bench tool's run has nothing else
+// going on either; the run's CPU time (all threads, and the window's own)
+// stands beside the bench tool's.
 //
 // Usage: trawl-window-bench [--rounds N] FOLDER STRING
 //   FOLDER's parent holds FOLDER; the bench tool is looked for beside this
 //   program, rg on PATH. The window uses a temporary home and store.
 //   trawl-window-bench --open-only FOLDER STRING: only the window opened on
 //   FOLDER until its count is right, in this process (for perf record).
+//   TRAWL_PERF_CONTROL=FIFO, with `perf record --delay=-1 --control=fifo:FIFO`
+//   on `--one-round FOLDER STRING`, profiles the window's run alone.
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,13 +40,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/application.h"
+#include "ui/filelist.h"
 #include "ui/fittinglabel.h"
 #include "ui/folderlist.h"
 #include "ui/mainwindow.h"
@@ -56,6 +67,20 @@ double msSince(Clock::time_point start) {
 
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// CPU time of every thread of this process so far, those ended included.
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double rssMiB() {
@@ -82,19 +107,46 @@ class StallMeter {
   double longest_ = 0;
 };
 
-// Runs events until `done` holds; false after `limitMs`.
+// Runs events until `done` holds; false after `limitMs`. The thread sleeps
+// between events, as the program's own event loop does: a thread that polls
+// would take a core from the workers of a run.
 bool runUntil(const std::function<bool()>& done, int limitMs = 120000) {
   const auto start = Clock::now();
+  QTimer limit;  // wakes the loop to see the limit through
+  limit.start(100);
   while (!done()) {
     if (msSince(start) > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
 
 void idle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs events until the process has used under 5 ms of CPU in each 100 ms
+// for longer than the file list gathers changes: what the window does once
+// a folder is open (adding its watch, then listing it again for what
+// changed before the watch was there) is done. Gives when that quiet began;
+// none after `limitMs`.
+std::optional<Clock::time_point> settle(int limitMs = 30000) {
   const auto start = Clock::now();
-  while (msSince(start) < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const int quietSpans = trawl::FileList::kSettleMs / 100 + 3;
+  int quiet = 0;
+  Clock::time_point quietSince = start;
+  for (double before = cpuMs(); quiet < quietSpans;) {
+    const auto spanStart = Clock::now();
+    idle(100);
+    const double now = cpuMs();
+    quiet = now - before < 5 ? quiet + 1 : 0;
+    if (quiet == 1) quietSince = spanStart;
+    if (msSince(start) > limitMs) return std::nullopt;
+    before = now;
+  }
+  return quietSince;
 }
 
 // Counted apart from the program's own listing, and without holding the names.
@@ -110,6 +162,17 @@ int textFilesIn(const QByteArray& folder) {
   }
   closedir(dir);
   return count;
+}
+
+// With TRAWL_PERF_CONTROL naming the control FIFO of `perf record --delay=-1
+// --control=fifo:FIFO`, the profile holds the run alone.
+void perfControl(const char* command) {
+  static const QByteArray fifo = qgetenv("TRAWL_PERF_CONTROL");
+  if (fifo.isEmpty()) return;
+  if (FILE* control = std::fopen(fifo.constData(), "w")) {
+    std::fprintf(control, "%s\n", command);
+    std::fclose(control);
+  }
 }
 
 // A box would hold the round up: it is told and answered.
@@ -148,21 +211,29 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   if (!runUntil([&] { return countIs(expected); })) return 1;
   std::printf("count_at_ns %lld\n", static_cast<long long>(nowNs()));
   if (openOnly) return 0;
-  idle(300);
+  // The bench tool's run has nothing else going on: nor has the window's.
+  const std::optional<Clock::time_point> quiet = settle();
+  if (!quiet) return 1;
+  std::printf("quiet_at_ns %lld\n", static_cast<long long>(
+                                         std::chrono::duration_cast<std::chrono::nanoseconds>(quiet->time_since_epoch()).count()));
   std::printf("idle_rss_mib %.1f\n", rssMiB());
 
-  StallMeter meter;
   form->findChild<QLineEdit*>(QLatin1String(MainWindow::ObjectName::searchBox))->setText(needle);
   auto start = Clock::now();
-  meter.reset();
+  perfControl("enable");
+  const double cpuAtStart = cpuMs(), threadCpuAtStart = threadCpuMs();
   form->findChild<QPushButton*>(QLatin1String(MainWindow::ObjectName::startButton))->click();
   if (!runUntil([&] { return form->resultsWindow() != nullptr; })) return 1;
   std::printf("start_to_results_ms %.1f\n", msSince(start));
+  perfControl("disable");
+  std::printf("run_cpu_ms %.1f\n", cpuMs() - cpuAtStart);
+  std::printf("run_window_thread_cpu_ms %.1f\n", threadCpuMs() - threadCpuAtStart);
   form->resultsWindow()->close();
   idle(200);
   std::printf("after_run_rss_mib %.1f\n", rssMiB());
 
-  meter.reset();
+  // From here on: a 1 ms timer of its own would wake the thread of a run.
+  StallMeter meter;
   start = Clock::now();
   const int inParent = textFilesIn(parent);
   QTimer::singleShot(0, folders, [&] { folders->setPath(parent); });
@@ -187,14 +258,25 @@ int windowRound(int argc, char* argv[], const QByteArray& folder, const QString&
   return 0;
 }
 
-double timedRun(const QString& program, const QStringList& arguments) {
+double childrenCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Wall time; `cpu`, when given, gets the process's CPU time.
+double timedRun(const QString& program, const QStringList& arguments, std::vector<double>* cpu = nullptr) {
   QProcess process;
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
+  const double cpuBefore = childrenCpuMs();
   const auto start = Clock::now();
   process.start(program, arguments);
   process.waitForFinished(-1);
-  return msSince(start);
+  const double wall = msSince(start);
+  if (cpu) cpu->push_back(childrenCpuMs() - cpuBefore);
+  return wall;
 }
 
 QString range(std::vector<double> values, int precision = 0) {
@@ -249,18 +331,16 @@ int main(int argc, char* argv[]) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
   std::map<std::string, std::vector<double>> figures;
-  std::vector<double> toolListing, toolRun, rgRun;
-  for (int round = 0; round < rounds; ++round) {
+  std::vector<double> toolListing, toolRun, rgRun, toolListingCpu, toolRunCpu;
+  // One window round, in a process of its own; false when it failed.
+  const auto windowRun = [&] {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t spawned = nowNs();
     child.start(self, {QStringLiteral("--one-round"), folderText, needle});
     child.waitForFinished(-1);
-    if (child.exitCode() != 0) {
-      std::fprintf(stderr, "trawl-window-bench: round %d failed\n", round + 1);
-      return 1;
-    }
+    if (child.exitCode() != 0) return false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
       const QList<QByteArray> parts = line.split(' ');
       if (parts.size() != 2) continue;
@@ -270,12 +350,28 @@ int main(int argc, char* argv[]) {
       else
         figures[key].push_back(parts[1].toDouble());
     }
-    toolListing.push_back(timedRun(tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}));
-    toolRun.push_back(timedRun(tool, {folderText, needle}));
+    return true;
+  };
+  const auto listingRun = [&] {
+    toolListing.push_back(timedRun(
+        tool, {QStringLiteral("--stop-after-ms"), QStringLiteral("0"), folderText, needle}, &toolListingCpu));
+  };
+  const auto toolSearch = [&] { toolRun.push_back(timedRun(tool, {folderText, needle}, &toolRunCpu)); };
+  const auto rgSearch = [&] {
     if (!rg.isEmpty())
       rgRun.push_back(timedRun(rg, {QStringLiteral("-i"), QStringLiteral("-l"), QStringLiteral("-F"),
                                     QStringLiteral("--glob"), QStringLiteral("*.txt"), QStringLiteral("--max-depth"),
                                     QStringLiteral("1"), needle, folderText}));
+  };
+  for (int round = 0; round < rounds; ++round) {
+    // In turns, so that none is always the one after another.
+    const bool windowFirst = round % 2 == 0;
+    if (!windowFirst) rgSearch(), toolSearch(), listingRun();
+    if (!windowRun()) {
+      std::fprintf(stderr, "trawl-window-bench: round %d failed\n", round + 1);
+      return 1;
+    }
+    if (windowFirst) listingRun(), toolSearch(), rgSearch();
   }
 
   const auto row = [&](const char* what, const std::string& key, const QString& beside = {}) {
@@ -290,14 +386,28 @@ int main(int argc, char* argv[]) {
   };
   // The bench tool's run less its own listing: what Start asks of the engine.
   const double engineRun = median(toolRun) - median(toolListing);
-  const QString runs = QStringLiteral("bench: ") + range(toolRun) + QStringLiteral(" ms (%1 ms less its listing; window %2x), rg: ")
-                           .arg(engineRun, 0, 'f', 0)
-                           .arg(median(figures["start_to_results_ms"]) / engineRun, 0, 'f', 2) +
-                       range(rgRun) + QStringLiteral(" ms");
+  // A machine whose speed drifts moves a round's three runs together: the
+  // ratio within each round tells more than the ratio of the medians.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < toolRun.size() && i < figures["start_to_results_ms"].size(); ++i)
+    ratios.push_back(figures["start_to_results_ms"][i] / (toolRun[i] - toolListing[i]));
+  const QString runs =
+      QStringLiteral("bench: ") + range(toolRun) +
+      QStringLiteral(" ms (%1 ms less its listing; window %2x, median of the rounds' own %3x), rg: ")
+          .arg(engineRun, 0, 'f', 0)
+          .arg(median(figures["start_to_results_ms"]) / engineRun, 0, 'f', 2)
+          .arg(median(ratios), 0, 'f', 2) +
+      range(rgRun) + QStringLiteral(" ms");
   row("window mapped (ms from spawn)", "mapped_ms", listing);
   row("count right (ms from spawn)", "count_ms", listing);
+  row("window quiet (ms from spawn)", "quiet_ms");
   row("idle RSS (MiB)", "idle_rss_mib");
   row("Start -> results (ms)", "start_to_results_ms", runs);
+  const QString cpu = QStringLiteral("bench: %1 ms less its listing's %2 ms")
+                          .arg(median(toolRunCpu), 0, 'f', 0)
+                          .arg(median(toolListingCpu), 0, 'f', 0);
+  row("  CPU of the run, all threads (ms)", "run_cpu_ms", cpu);
+  row("  of it the window's thread (ms)", "run_window_thread_cpu_ms");
   row("RSS after the run (MiB)", "after_run_rss_mib");
   row("leave for the parent (ms)", "leave_ms");
   row("  window thread's longest wait (ms)", "leave_longest_wait_ms");

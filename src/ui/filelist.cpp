@@ -10,10 +10,9 @@
 namespace trawl {
 namespace {
 
-// Adding a watch to a folder, and closing it, marks and unmarks every entry
-// of the folder the kernel holds: tens of milliseconds for a million, and
-// a stalled mount holds the look-up. Both run off the window thread; where
-// no thread can be made, here.
+// Adding a watch to a big folder looks its path up, which a stalled mount
+// holds, and closing one may wait on the kernel's work for the folder: both
+// run off the window thread; where no thread can be made, here.
 void onItsOwnThread(std::function<void()> work) {
   if (startDetachedThread(work)) work();
 }

@@ -20,8 +20,13 @@ struct FolderWatch {
 
 namespace {
 
+// The folder's own events only. An event that may come from an entry
+// (IN_ATTRIB, IN_OPEN, IN_ACCESS, ...) has the kernel mark every entry and
+// then look the folder up on each open, read and close of a file in it, on
+// the one dentry that every worker of a run shares: 8 % more CPU for a run
+// of 1 000 000 files. A file's attributes change nothing in the list.
 constexpr std::uint32_t kWatchedEvents =
-    IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // Takes every change pending on `instance`, without waiting; true if any was.
 bool takeChanges(int instance) {

@@ -16,8 +16,7 @@ struct FolderWatch;
 // A new watch, watching nothing yet; null where the system gives none.
 std::shared_ptr<FolderWatch> newFolderWatch();
 // Points `watch` at `folder`, once, on any thread. It looks the path up,
-// which a stalled mount holds, and (Linux) marks each of the folder's
-// entries the kernel holds.
+// which a stalled mount holds.
 void watchFolder(FolderWatch& watch, const char* folder);
 // Calls `changed` on this thread, once for each batch of changes that the
 // watch gathers; made after watchFolder has returned. Null when the folder
