@@ -20,6 +20,8 @@ stage=$build/stage/Trawlmark
 rm -rf "$build/stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/licences"
 cp "$build/src/ui/trawlmark.exe" "$stage/"
+# Qt's own translations and the qt.conf that finds them beside the program (src/ui/CMakeLists.txt).
+cp -r "$build/src/ui/qt.conf" "$build/src/ui/translations" "$stage/"
 cp "$prefix"/qt/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$prefix/qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
