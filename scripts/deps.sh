@@ -25,6 +25,8 @@ fuzz=(clang libclang-rt-dev)
 # The Windows tree: MinGW-w64 with posix threads, Qt and GoogleTest built from
 # Debian's sources (scripts/build-qt-windows.sh), its suite under Wine, the installer.
 windows=(g++-mingw-w64-x86-64-posix ninja-build libgtest-dev imagemagick wine wine64 nsis zip util-linux)
+# Qt's own translations, shipped beside the program (src/ui/CMakeLists.txt).
+windows+=(qt6-translations-l10n)
 
 list=false
 if [ "${1:-}" = --list ]; then list=true; shift; fi

@@ -20,6 +20,8 @@ stage=$build/stage/Trawlmark
 rm -rf "$build/stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/licences"
 cp "$build/src/ui/trawlmark.exe" "$stage/"
+# Qt's own translations and the qt.conf that finds them beside the program (src/ui/CMakeLists.txt).
+cp -r "$build/src/ui/qt.conf" "$build/src/ui/translations" "$stage/"
 cp "$prefix"/qt/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$prefix/qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 # The Windows style: qwindowsvistastyle.dll to Qt 6.6, qmodernwindowsstyle.dll from Qt 6.7 on.
@@ -56,6 +58,8 @@ cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/MinGW-w64.txt"
 printf 'Trawlmark %s for 64-bit Windows.\r\nQt %s (LGPL-3.0, licences\\LGPL-3.0-only.txt) is used as shared DLLs; its source\r\nis Debian'"'"'s qt6-base package of that version.\r\n' \
   "$version" "$(dpkg-query -W -f='${Version}' qt6-base-dev)" >"$stage/licences/README.txt"
 
+printf 'Its translations (translations\\*.qm) are Debian'"'"'s qt6-translations-l10n %s.\r\n' \
+  "$(dpkg-query -W -f='${Version}' qt6-translations-l10n)" >>"$stage/licences/README.txt"
 rm -f "$build/$name.zip" "$build/$name-setup.exe"
 (cd "$build/stage" && zip -qr9 "../$name.zip" Trawlmark)
 makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DOUTFILE="$(realpath "$build")/$name-setup.exe" \

@@ -42,5 +42,7 @@ list(FILTER ui_files EXCLUDE
 list(TRANSFORM ui_files REPLACE "\\.cpp$" "")
 trawl_windows_test(ui "${ui_files}" trawl_ui Qt6::Test)
 target_sources(test_ui PRIVATE ui/windows/windowenvironment.cpp)
+# Qt's translations where the program finds them: the language rows check Qt's own texts.
+trawl_beside_qt_translations(test_ui)
 # Their rows that are about Linux, or that Wine cannot show, are listed but not run.
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_SOURCE_DIR}/ui/windows/left_out.cmake)

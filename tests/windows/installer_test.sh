@@ -29,6 +29,7 @@ menu=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
 [ -f "$app/trawlmark.exe" ] || fail "no trawlmark.exe in $app: $(ls -R "$user_dir/AppData" 2>&1 | head -20)"
 said=$(wine "$app/trawlmark.exe" --version | tr -d '\r')
 [ "$said" = "Trawlmark $version" ] || fail "the installed program says '$said', not 'Trawlmark $version'"
+[ -f "$app/qt.conf" ] && [ -f "$app/translations/qtbase_de.qm" ] || fail "no Qt translations beside the program"
 [ -f "$menu/Trawlmark.lnk" ] || fail "no Start-menu shortcut in $menu"
 verb='HKCU\Software\Classes\Directory\shell\Trawlmark'
 wine reg query "$verb" | grep -q 'Search Text Files Here' || fail "no folder verb: $(wine reg query "$verb" 2>&1)"

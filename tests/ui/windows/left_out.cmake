@@ -15,10 +15,10 @@ set(left_out
   # Volumes that are folders of a POSIX tree ("/" and two folders under it),
   # "C:" standing for "/"; the drive letters' texts have rows of their own.
   "MainWindowTest\\.ChoosingADriveMovesTheFolderAndFileListsAtOnce"
-  # Qt's own translations (qtbase_*.qm, for the edit menu and the file
-  # dialog) are not in the Windows build of Qt, and under Wine's fonts some
-  # captions come out a pixel or three wider than their controls.
-  "Shipped/EveryLanguageTest\\..*"
+  # Under Wine's stand-in for MS Sans Serif, the windows' font, these
+  # captions come out a pixel or three wider than their controls: "Pomoc"
+  # and "Yardım" on Help (34 px in 33), "一時停止" on Pause (44 px in 41).
+  "Shipped/EveryLanguageTest\\..*/(cs|pl|tr|ja)"
   # Qt's GDI font engine under Wine does not widen a text one stretch step
   # at a time, which these rows of the fitting rule take for granted.
   "Rows/FitTextTest\\.FitsTheRoomWithTheWidestFormThatDoes/NeedsNarrowing.*"
