@@ -184,13 +184,18 @@ struct ScanPool::Shared final : HintedPool {
   void ask(bool urgent, bool insist = false) {
     std::atomic<bool>& asked = urgent ? askedUrgent : askedLater;
     if (asked.load(std::memory_order_relaxed) || asked.exchange(true, std::memory_order_acq_rel)) return;
+    if (!callTaker(urgent, insist)) asked.store(false, std::memory_order_relaxed);
+  }
+
+  // The Attention call itself: false when nothing went out.
+  bool callTaker(bool urgent, bool insist) {
     std::int64_t delay = 0;
     if (!urgent) delay = std::max<std::int64_t>(0, lastRefresh.load(std::memory_order_relaxed) + interval - now());
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(Clock::duration(delay));
     for (;;) {
       {
         std::lock_guard lock(attentionMutex);
-        if (!attentionOpen) return;
+        if (!attentionOpen) return true;
         ++attentionsUnderWay;
       }
       bool sent = false;
@@ -209,11 +214,10 @@ struct ScanPool::Shared final : HintedPool {
         if (--attentionsUnderWay == 0 && !attentionOpen) gone = std::move(attention);
       }
       attentionReturned.notify_all();
-      if (sent) return;
-      if (!insist || stopped.load(std::memory_order_relaxed)) break;
+      if (sent) return true;
+      if (!insist || stopped.load(std::memory_order_relaxed)) return false;
       std::this_thread::sleep_for(kAskAgain);
     }
-    asked.store(false, std::memory_order_relaxed);
   }
 
   // No Attention call begins after this, and none is under way on another
@@ -425,9 +429,12 @@ void ScanPool::hold() { shared_->holds.fetch_add(1, std::memory_order_relaxed); 
 
 void ScanPool::release() {
   if (shared_->holds.fetch_sub(1, std::memory_order_relaxed) == 1) {
-    // The ask before the wake: from a hold taken before any file, this
-    // thread's ask is the first, not one of a worker that woke first.
-    shared_->ask(true);
+    // The ask before the wake, and made even while a worker's is
+    // outstanding: a worker that got past its wait as the hold ended may
+    // have asked already, and from a hold taken before any file, this
+    // thread's ask must still reach the taker first (in place, on the
+    // owner's thread). A second ask only costs the taker one more look.
+    shared_->callTaker(true, false);
     shared_->wakeAll();
   }
 }
