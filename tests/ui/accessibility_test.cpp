@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/drivelist.h"
+#include "ui/drivevolumes.h"
 #include "ui/folderlist.h"
 #include "ui/resultswindow.h"
 #include "uitest.h"
@@ -180,7 +181,7 @@ TEST_F(AccessibilityTest, TheDriveListOffersItsVolumeAsItsSelection) {
   QAccessibleSelectionInterface* chosen = QAccessible::queryAccessibleInterface(drives)->selectionInterface();
   ASSERT_NE(chosen, nullptr);
   ASSERT_EQ(chosen->selectedItemCount(), 1);
-  EXPECT_EQ(chosen->selectedItem(0)->text(QAccessible::Name), QString::fromStdString(disk));
+  EXPECT_EQ(chosen->selectedItem(0)->text(QAccessible::Name), driveText(QString::fromStdString(disk)));
 }
 #endif
 
