@@ -11,8 +11,30 @@
 #include <QTest>
 
 #include "settings/settings.h"
+#include "ui/application.h"
 
 namespace trawl::test {
+
+void writeHomeFixtures(const TempDir& root, const std::function<void()>& linkToA) {
+  root.write("home/A.TXT", "alpha");
+  root.write("home/b.txt", "beta needle");
+  linkToA();
+  root.write("home/.hidden.txt", "needle");
+  root.write("home/notes.md", "needle");
+  root.mkdir("home/docs.txt");
+  root.mkdir("home/Sub");
+  root.mkdir("home/sub2");
+  root.mkdir("home/.git");
+}
+
+std::unique_ptr<QApplication> startApplication() {
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  auto app = std::make_unique<QApplication>(argc, argv);
+  setUpApplication(*app);
+  return app;
+}
 
 void clearStore() {
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kApplication),

@@ -4,6 +4,7 @@
 // folder; message boxes answered as a user would; a fresh main window.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,13 @@ namespace trawl::test {
 //   A.TXT "alpha", b.txt "beta needle", link.txt -> A.TXT, .hidden.txt,
 //   notes.md, docs.txt/ (a folder), Sub/, sub2/, .git/
 std::string homeFolder();
+
+// For the process's set-up (windowenvironment.cpp, one a platform): writes
+// the fixtures of homeFolder() into `root`'s "home", link.txt made by
+// `linkToA` as the system allows; then the program's one application, set
+// up as the program sets itself up.
+void writeHomeFixtures(const TempDir& root, const std::function<void()>& linkToA);
+std::unique_ptr<QApplication> startApplication();
 
 // Forgets every stored setting.
 void clearStore();

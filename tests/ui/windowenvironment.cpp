@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "support/tempdir.h"
-#include "ui/application.h"
 #include "uitest.h"
 
 namespace trawl::test {
@@ -38,21 +37,8 @@ class WindowEnvironment : public testing::Environment {
     ::unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
 #endif
 
-    g_root->write("home/A.TXT", "alpha");
-    g_root->write("home/b.txt", "beta needle");
-    g_root->symlink("A.TXT", "home/link.txt");
-    g_root->write("home/.hidden.txt", "needle");
-    g_root->write("home/notes.md", "needle");
-    g_root->mkdir("home/docs.txt");
-    g_root->mkdir("home/Sub");
-    g_root->mkdir("home/sub2");
-    g_root->mkdir("home/.git");
-
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    setUpApplication(*app_);
+    writeHomeFixtures(*g_root, [] { g_root->symlink("A.TXT", "home/link.txt"); });
+    app_ = startApplication();
   }
 
   void TearDown() override {

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "support/tempdir.h"
-#include "ui/application.h"
 #include "ui/uitest.h"
 #include "util/windows/winfile.h"
 
@@ -91,24 +90,13 @@ class WindowEnvironment : public testing::Environment {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setVariable("QT_QPA_PLATFORM", "minimal:enable_fonts");
     userKey_ = std::make_unique<PrivateUserKey>();
 
-    g_root->write("home/A.TXT", "alpha");
-    g_root->write("home/b.txt", "beta needle");
-    // A second name of A.TXT: links a standard user can make on Windows.
-    if (!CreateHardLinkW(windows::wide(g_root->file("home/link.txt")).c_str(),
-                         windows::wide(g_root->file("home/A.TXT")).c_str(), nullptr))
-      throw std::runtime_error("cannot link home/link.txt");
-    g_root->write("home/.hidden.txt", "needle");
-    g_root->write("home/notes.md", "needle");
-    g_root->mkdir("home/docs.txt");
-    g_root->mkdir("home/Sub");
-    g_root->mkdir("home/sub2");
-    g_root->mkdir("home/.git");
-
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    setUpApplication(*app_);
+    writeHomeFixtures(*g_root, [] {
+      // A second name of A.TXT: links a standard user can make on Windows.
+      if (!CreateHardLinkW(windows::wide(g_root->file("home/link.txt")).c_str(),
+                           windows::wide(g_root->file("home/A.TXT")).c_str(), nullptr))
+        throw std::runtime_error("cannot link home/link.txt");
+    });
+    app_ = startApplication();
     if (QDir::toNativeSeparators(QDir::homePath()) != QString::fromStdString(home))
       throw std::runtime_error("the home folder is " + QDir::homePath().toStdString() + ", not " + home);
   }
